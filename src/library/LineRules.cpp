@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#include "library/LineRules.h"
+
+std::vector<QStringView> SplitLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    const QChar *const begin = text.data();
+    const QChar *const end = begin + text.size();
+    const QChar *p = begin;
+    // A NUL where a line would begin ends the text, as does one inside a line.
+    while (p != end && *p != u'\0') {
+        const QChar *lineStart = p;
+        while (p != end && *p != u'\r' && *p != u'\n' && *p != u'\0')
+            ++p;
+        lines.emplace_back(lineStart, p - lineStart);
+        if (p != end && *p == u'\r')
+            ++p;
+        if (p != end && *p == u'\n')
+            ++p;
+    }
+    return lines;
+}
+
+QString UniformLineBreaks(const QString &text)
+{
+    // Count the lone breaks first, so the result is written once into memory of its final size.
+    const qsizetype size = text.size();
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+        else if (text[i] == u'\r' || text[i] == u'\n')
+            ++lone;
+    }
+    if (lone == 0)
+        return text; // shared, not copied
+
+    QString result(size + lone, Qt::Uninitialized);
+    QChar *out = result.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            *out++ = u'\r';
+            *out++ = u'\n';
+            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            *out++ = c;
+        }
+    }
+    return result;
+}

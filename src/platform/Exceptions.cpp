@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#include "platform/Exceptions.h"
+
+Exception::Exception(const QString &message)
+    : m_message(message), m_utf8(message.toUtf8())
+{
+}
+
+const char *Exception::what() const noexcept
+{
+    return m_utf8.constData();
+}

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+#include "platform/TApplication.h"
+
+#include "platform/ErrorText.h"
+#include "platform/Handler.h"
+#include "platform/TForm.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+TApplication *Application = nullptr;
+
+TApplication::TApplication(const char *programName)
+{
+    m_argv[0] = const_cast<char *>(programName);
+    m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
+    // Only closing the main window ends the program; an error box closing never does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    delete m_mainForm;
+    if (Application == this)
+        Application = nullptr;
+}
+
+TForm *TApplication::MainForm() const
+{
+    return m_mainForm.data();
+}
+
+void TApplication::Initialize()
+{
+    // Nothing to prepare on Linux: there is no COM to initialise.
+}
+
+void TApplication::AdoptForm(TForm *form)
+{
+    RunHandler([form] { form->DoCreate(); });
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+int TApplication::Run(int showCommand)
+{
+    m_terminating = false;
+    if (m_mainForm)
+        m_mainForm->ShowWithCommand(showCommand);
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    // Quitting closes the remaining windows, which may ask again; one request is enough.
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(std::exception_ptr error)
+{
+    // A control that holds the mouse would keep it while the box is open.
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+
+    const std::optional<QString> text = errorText(error);
+    if (!text)
+        return;
+
+    QPointer<QWidget> previousFocus = QApplication::focusWidget();
+    QMessageBox box(QMessageBox::Critical, Title, *text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    if (previousFocus) {
+        previousFocus->activateWindow();
+        previousFocus->setFocus(Qt::OtherFocusReason);
+    }
+}

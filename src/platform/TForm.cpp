@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: MIT
+#include "platform/TForm.h"
+
+#include "platform/TApplication.h"
+
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+int PrimaryScreenDpi()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : FormScale::DesignDpi;
+}
+
+QRect WholeDesktop()
+{
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop = desktop.united(screen->geometry());
+    return desktop;
+}
+
+} // namespace
+
+TForm::TForm(const WindowFont &windowFont, int dpi)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint)
+{
+    QFont font;
+    font.setFamilies(windowFont.families);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(FormScale::FontPixelsForDpi(windowFont.designPixels,
+                                                  dpi > 0 ? dpi : PrimaryScreenDpi()));
+    setFont(font);
+    m_scale = FormScale(QFontMetrics(font).height());
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void TForm::SetClientSize(const QSize &designSize)
+{
+    m_clientSize = m_scale(designSize);
+    KeepFixedSize();
+}
+
+void TForm::KeepFixedSize()
+{
+    setMinimumSize(m_clientSize);
+    setMaximumSize(m_clientSize);
+    resize(m_clientSize);
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        OnCreate();
+}
+
+void TForm::ShowWithCommand(int showCommand)
+{
+    switch (showCommand) {
+    case SW_SHOWMAXIMIZED:
+        // The user cannot maximise this window, but a start that asks for it gets it.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showMaximized();
+        break;
+    case SW_SHOWMINNOACTIVE:
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        showMinimized();
+        break;
+    default:
+        show();
+        break;
+    }
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_placed && !(windowState() & Qt::WindowMaximized)) {
+        m_placed = true;
+        CentreOnDesktop();
+    }
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // After a maximised start the window goes back to its fixed size once restored.
+    if (event->type() == QEvent::WindowStateChange && !m_clientSize.isEmpty()
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
+        && size() != m_clientSize)
+        KeepFixedSize();
+}
+
+void TForm::CentreOnDesktop()
+{
+    QMargins frame;
+    if (const QWindow *window = windowHandle())
+        frame = window->frameMargins();
+    const QSize outer = size().grownBy(frame);
+    // move() places the frame's corner, which is what the centring formula gives.
+    move(DesktopCentredPosition(WholeDesktop(), outer));
+}

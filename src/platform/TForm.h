@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/FormScale.h"
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+// A top-level window of fixed client size with a system menu and a minimise box but no
+// maximise box, first shown centred on the whole desktop. Positions and sizes are given
+// as designed and scaled by the form's FormScale.
+class TForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct WindowFont
+    {
+        QStringList families;
+        int designPixels = 13;
+    };
+
+    // dpi 0 means the dpi of the primary screen.
+    TForm(const WindowFont &font, int dpi = 0);
+
+    const FormScale &Scale() const { return m_scale; }
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString &caption) { setWindowTitle(caption); }
+    void SetClientSize(const QSize &designSize);
+
+    // Closes the window; closing the main window ends the program.
+    void Close() { close(); }
+
+    // The creation handler, run once by the application after the form is built.
+    std::function<void()> OnCreate;
+    void DoCreate();
+
+    void ShowWithCommand(int showCommand);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void KeepFixedSize();
+    void CentreOnDesktop();
+
+    FormScale m_scale;
+    QSize m_clientSize;
+    bool m_placed = false;
+};

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "platform/TPageControl.h"
+
+#include <QApplication>
+#include <QShortcut>
+#include <QTabBar>
+
+TTabSheet::TTabSheet(TPageControl *pageControl, const QString &caption)
+    : QWidget(pageControl)
+{
+    pageControl->AddPage(this, caption);
+}
+
+TPageControl::TPageControl(QWidget *parent, int margin, int selectorHeight)
+    : QWidget(parent), m_selectors(new QTabBar(this)), m_margin(margin),
+      m_selectorHeight(selectorHeight)
+{
+    m_selectors->setObjectName(QStringLiteral("PageSelectors"));
+    m_selectors->setDrawBase(false);
+    m_selectors->setExpanding(false);
+    m_selectors->setFocusPolicy(Qt::TabFocus);
+    connect(m_selectors, &QTabBar::currentChanged, this, &TPageControl::ShowPage);
+
+    for (const auto &[keys, forward] : {std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Tab), true},
+                                        std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Backtab), false},
+                                        std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+                                        std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false}}) {
+        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, forward = forward] { SelectNextPage(forward); });
+    }
+}
+
+void TPageControl::AddPage(TTabSheet *page, const QString &caption)
+{
+    m_pages.append(page);
+    m_selectors->addTab(caption);
+    page->setGeometry(PageArea());
+    page->setVisible(m_pages.size() - 1 == m_selectors->currentIndex());
+}
+
+int TPageControl::PageCount() const
+{
+    return static_cast<int>(m_pages.size());
+}
+
+TTabSheet *TPageControl::Page(int index) const
+{
+    return m_pages.value(index);
+}
+
+TTabSheet *TPageControl::ActivePage() const
+{
+    return m_pages.value(m_selectors->currentIndex());
+}
+
+void TPageControl::SetActivePage(TTabSheet *page)
+{
+    const qsizetype index = m_pages.indexOf(page);
+    if (index >= 0)
+        m_selectors->setCurrentIndex(static_cast<int>(index));
+}
+
+void TPageControl::SelectNextPage(bool forward)
+{
+    const int count = PageCount();
+    if (count == 0)
+        return;
+    const int step = forward ? 1 : count - 1;
+    m_selectors->setCurrentIndex((m_selectors->currentIndex() + step) % count);
+}
+
+void TPageControl::ShowPage(int index)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool focusInPage = focus && focus != m_selectors && isAncestorOf(focus);
+    for (int i = 0; i < PageCount(); ++i)
+        m_pages[i]->setVisible(i == index);
+    // The focus must not stay behind on a page that is no longer shown.
+    if (focusInPage && !focus->isVisible())
+        m_selectors->setFocus(Qt::TabFocusReason);
+}
+
+QRect TPageControl::PageArea() const
+{
+    return QRect(m_margin, 2 * m_margin + m_selectorHeight, width() - 2 * m_margin,
+                 height() - 3 * m_margin - m_selectorHeight);
+}
+
+void TPageControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_selectors->setGeometry(m_margin, m_margin, width() - 2 * m_margin, m_selectorHeight);
+    for (TTabSheet *page : m_pages)
+        page->setGeometry(PageArea());
+}

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+#include "platform/UrlOpener.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void OpenWebAddress(const QString &address)
+{
+    // Strict parsing keeps the text as it is: nothing is re-encoded or normalised.
+    QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
