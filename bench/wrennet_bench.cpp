@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+// One measurement per process, so that each figure has its own peak memory:
+//   wrennet_bench bare                     a bare window, shown until its first paint
+//   wrennet_bench startup <library dir>    the reader on a library, until its first paint
+//   wrennet_bench article <library dir>    the reader; then a click on the first title,
+//                                          until the article's first paint
+// Each prints one line: <milliseconds> <peak resident MiB>.
+#include "Unit1.h"
+#include "platform/TApplication.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+QElapsedTimer Clock;
+
+double PeakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Reports once the watched widget has finished its first paint, then ends the program.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QWidget *watched) { watched->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued: runs once this paint has been drawn.
+            QMetaObject::invokeMethod(this, [] {
+                std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Clock.start();
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: wrennet_bench bare | startup DIR | article DIR\n");
+        return 2;
+    }
+    const QByteArray mode = argv[1];
+    TApplication application(argv[0]);
+    Application->Title = QStringLiteral("Wrennet");
+
+    if (mode == "bare") {
+        QWidget window;
+        window.resize(597, 391);
+        FirstPaint paint(&window);
+        window.show();
+        return QApplication::exec();
+    }
+    if (argc < 3)
+        return 2;
+    TForm1::Options options;
+    options.libraryDir = argv[2];
+    Application->CreateForm(Form1, options);
+
+    if (mode == "startup") {
+        FirstPaint paint(Form1->ListBox1->viewport());
+        Application->Run();
+        return 0;
+    }
+    if (mode == "article") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        TListBox *list = Form1->ListBox1;
+        const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
+        FirstPaint paint(Form1->Memo1->viewport());
+        QCoreApplication::processEvents();
+        Clock.restart();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+        return QApplication::exec();
+    }
+    return 2;
+}
