@@ -89,6 +89,11 @@ private slots:
         row("no-pause-continues-search", [](Fixture &f) { Type(f.form.get(), "a"); f.now += 499; Type(f.form.get(), "b"); }, 0, "article 1");
         row("backspace-shortens-search", [](Fixture &f) { Type(f.form.get(), "alphab"); QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace); }, 0, "article 1");
         row("backspace-after-pause-selects-first", [](Fixture &f) { ClickRow(f.form.get(), 6); f.now += 600; QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace); }, 0, "article 1");
+        row("enter-joins-the-search", [](Fixture &f) {
+            Type(f.form.get(), "alph");
+            QTest::keyClick(f.form->ListBox1, Qt::Key_Return);
+            Type(f.form.get(), "ab");
+        }, 0, "article 1");
         row("space-is-typed", [](Fixture &f) { Type(f.form.get(), " "); }, -1, "");
     }
 

@@ -134,6 +134,19 @@ private slots:
         QVERIFY(clock.elapsed() < 5000);
     }
 
+    // A file larger than the memory the machine can give is refused before it is read.
+    void fileLargerThanMemoryIsOutOfMemory()
+    {
+        TestLibrary library;
+        library.write("huge.txt", "");
+        const QByteArray path = library.dir() + "/huge.txt";
+        QVERIFY(truncate(path.constData(), AvailableMemory()) == 0);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, LoadText(path));
+        QVERIFY(clock.elapsed() < 5000);
+    }
+
     void relativePathMadeAbsolute()
     {
         const QString message = LoadOrMessage("no-such-file.txt");
