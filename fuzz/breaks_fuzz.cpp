@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The article view's line breaks: every break becomes CR LF, the rest stays, and doing it
+// twice changes nothing more.
+#include "FuzzCheck.h"
+#include "library/LineRules.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace {
+
+QString WithoutBreaks(QString text)
+{
+    text.remove(QChar(u'\r'));
+    text.remove(QChar(u'\n'));
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
+    const QString uniform = UniformLineBreaks(text);
+
+    FUZZ_CHECK(UniformLineBreaks(uniform) == uniform);
+    FUZZ_CHECK(WithoutBreaks(uniform) == WithoutBreaks(text));
+    for (qsizetype i = 0; i < uniform.size(); ++i) {
+        if (uniform[i] == u'\r')
+            FUZZ_CHECK(i + 1 < uniform.size() && uniform[i + 1] == u'\n');
+        if (uniform[i] == u'\n')
+            FUZZ_CHECK(i > 0 && uniform[i - 1] == u'\r');
+    }
+    return 0;
+}

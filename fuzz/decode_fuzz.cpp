@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Mark detection and decoding of every encoding: the first byte picks the code page that a
+// file without a mark is read in; the rest is the file.
+#include "FuzzCheck.h"
+#include "library/ByteOrderMark.h"
+#include "library/Decoding.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+namespace {
+
+constexpr int CodePages[] = {1252, 936, 950, 932, 949, 874, 1250, 1251, 1253,
+                             1254, 1255, 1256, 1257, 1258};
+
+bool WellFormedUtf16(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate()) {
+            if (i + 1 == text.size() || !text[i + 1].isLowSurrogate())
+                return false;
+            ++i;
+        } else if (text[i].isLowSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int codePage = CodePages[data[0] % std::size(CodePages)];
+    const QByteArrayView file(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const ByteOrderMark mark = DetectByteOrderMark(file);
+    const QByteArrayView body = file.sliced(mark.length);
+    const QString text = DecodeText(file, codePage);
+
+    switch (mark.encoding) {
+    case TextEncoding::Utf8: {
+        // At most one unit per byte; only well-formed text comes out, and well-formed input
+        // comes back byte for byte.
+        FUZZ_CHECK(text.size() <= body.size());
+        FUZZ_CHECK(WellFormedUtf16(text));
+        const bool inputWellFormed = QString::fromUtf8(body).toUtf8() == body;
+        if (inputWellFormed || !text.contains(QChar(0xFFFD)))
+            FUZZ_CHECK(text.toUtf8() == body);
+        break;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        // Every pair of bytes is one unit, unchanged.
+        FUZZ_CHECK(text.size() == body.size() / 2);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const auto first = static_cast<uint8_t>(body[2 * i]);
+            const auto second = static_cast<uint8_t>(body[2 * i + 1]);
+            const char16_t unit = mark.encoding == TextEncoding::Utf16LE ? char16_t(first | second << 8)
+                                                                         : char16_t(second | first << 8);
+            FUZZ_CHECK(text[i].unicode() == unit);
+        }
+        break;
+    case TextEncoding::AnsiCodePage:
+        // Each character of these code pages takes at least one byte per UTF-16 unit.
+        FUZZ_CHECK(text.size() <= body.size());
+        FUZZ_CHECK(WellFormedUtf16(text));
+        break;
+    }
+    return 0;
+}
