@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
+#include "library/LoadText.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,21 @@ int RemoveEntry(const char *path, const struct stat *, int, FTW *)
 }
 
 } // namespace
+
+QString LoadOrMessage(const QByteArray &path)
+{
+    try {
+        return QStringLiteral("text:") + LoadText(path);
+    } catch (const std::exception &error) {
+        return QStringLiteral("error:") + QString::fromUtf8(error.what());
+    }
+}
+
+QString OpenError(const QByteArray &path, const char *reason)
+{
+    return QStringLiteral("error:Cannot open file \"%1\". %2")
+        .arg(QFile::decodeName(path), QString::fromLatin1(reason));
+}
 
 void WriteFileAt(const QByteArray &path, const QByteArray &bytes)
 {

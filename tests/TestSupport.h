@@ -38,6 +38,13 @@ private:
     QTimer m_timer;
 };
 
+// What loading a content file gives: "text:" and its text, or "error:" and the message of
+// the error it raised.
+QString LoadOrMessage(const QByteArray &path);
+
+// The message of a file that cannot be opened, as LoadOrMessage reports it.
+QString OpenError(const QByteArray &path, const char *reason);
+
 // Writes bytes to a path given as bytes, which need not be valid UTF-8.
 void WriteFileAt(const QByteArray &path, const QByteArray &bytes);
 

@@ -113,6 +113,41 @@ private slots:
         QCOMPARE(answerer.boxes.first().text, QStringLiteral("Step failed."));
         QTRY_COMPARE(QApplication::focusWidget(), edit);
     }
+
+    void nothingEscapesAHandler_data()
+    {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("program-error") << Thrown(Exception("Broken")) << "Broken.";
+        QTest::newRow("file-open-error") << Thrown(FileOpenError("Cannot open file \"/x\". Gone")) << "Cannot open file \"/x\". Gone.";
+        QTest::newRow("out-of-memory") << Thrown(std::bad_alloc()) << "Out of memory.";
+        QTest::newRow("runtime-error") << Thrown(std::runtime_error("odd")) << "odd.";
+        QTest::newRow("not-an-exception-class") << std::make_exception_ptr(42) << "Unknown error.";
+    }
+
+    // Whatever a handler of the window throws reaches the box, and the window goes on.
+    void nothingEscapesAHandler()
+    {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        TestLibrary library;
+        library.writeCatalogue("One\r\n");
+        library.writeArticle(1, "first");
+        Window form = CreateWindow(library.dir());
+        auto *thrower = new TButton(QStringLiteral("Throw"), form.get());
+        QObject::connect(thrower, &QPushButton::clicked, form.get(),
+                         [error] { RunHandler([&] { std::rethrow_exception(error); }); });
+        ShowAndActivate(form.get());
+
+        BoxAnswerer answerer;
+        QTest::mouseClick(thrower, Qt::LeftButton);
+        QCOMPARE(answerer.boxes.size(), 1);
+        QCOMPARE(answerer.boxes.first().text, text);
+
+        const QRect first = form->ListBox1->visualRect(form->ListBox1->model()->index(0, 0));
+        QTest::mouseClick(form->ListBox1->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(form->Memo1->Text(), QStringLiteral("first"));
+    }
 };
 
 WRENNET_TEST_MAIN(ErrorDisplayTest)

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The built program as a person uses it, in a virtual X display: the caption the window
+# system shows, a few clicks and keys, the exit button, exit code 0 — and not one file
+# written anywhere the program could write.
+# usage: program_end_to_end.sh <wrennet executable> <bundled library directory>
+set -euo pipefail
+program=$1 library=$2
+
+work=$(mktemp -d)
+cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+# The program and its library together, as a user gets them; home and XDG dirs empty.
+mkdir -p "$work/program" "$work/home" "$work/config" "$work/cache" "$work/data" "$work/state" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/program/wrennet"
+cp -r "$library/." "$work/program/"
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display")
+
+before=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+    XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
+    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$work/program/wrennet" &
+pid=$!
+
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --name '^Wrennet1' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+caption=$(xprop -id "$window" _NET_WM_NAME)
+[ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "Wrennet1.0.20131109"' ] || { echo "FAIL: caption $caption"; exit 1; }
+sleep 0.3
+
+# A title, the next one by key, the about page and back, then the exit button.
+xdotool mousemove --window "$window" 60 $((33 + 10 + 2 * 19)) click 1
+sleep 0.2
+xdotool key --window "$window" Down ctrl+Tab ctrl+Tab
+sleep 0.2
+xdotool mousemove --window "$window" $((514 + 37)) $((341 + 12)) click 1
+
+status=0
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the program"; exit 1; fi
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
+
+after=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+if [ "$before" != "$after" ]; then
+    echo "FAIL: the program wrote files:"
+    diff <(echo "$before") <(echo "$after") | grep '^>' || true
+    exit 1
+fi
+echo "1 passed, 0 failed"
