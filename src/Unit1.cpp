@@ -10,6 +10,7 @@
 #include "platform/UrlOpener.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 
 TForm1 *Form1 = nullptr;
@@ -80,7 +81,9 @@ TForm1::TForm1(const Options &options)
     : TForm(DesignWindowFont, options.dpi), m_libraryDir(options.libraryDir)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowIcon(QIcon(QStringLiteral(":/wrennet-24.png")));
+    // The desktop groups the window under the program's menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(WRENNET_APP_ID));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/wrennet-24.png")));
     SetClientSize(QSize(597, 391));
     CreateControls();
     SetTabOrder();
@@ -97,6 +100,8 @@ void TForm1::CreateControls()
     Label1->setFont(OwnFont(form, 13));
     Label1->setStyleSheet(QStringLiteral("color: #FF00FF;"));
     Label1->setCursor(Qt::PointingHandCursor);
+    Label1->SetLink(true);
+    Label1->setAccessibleDescription(QStringLiteral("打开发布者的商店网页"));
     FitWidthToText(Label1);
 
     PageControl1 = new TPageControl(this, Scale()(4), Scale()(25));
@@ -107,10 +112,12 @@ void TForm1::CreateControls()
 
     ListBox1 = new TListBox(TabSheet1);
     Place(form, ListBox1, "ListBox1", {0, 0, 193, 298}, TAlign::alLeft);
+    ListBox1->setAccessibleName(QStringLiteral("标题"));
 
     Memo1 = new TMemo(TabSheet1);
     Place(form, Memo1, "Memo1", {193, 0, 396, 298}, TAlign::alClient);
     Memo1->setFont(OwnFont(form, 15));
+    Memo1->setAccessibleName(QStringLiteral("文章"));
 
     TabSheet2 = new TTabSheet(PageControl1, QStringLiteral("关于"));
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
@@ -132,6 +139,7 @@ void TForm1::CreateControls()
 
     Button2 = new TButton(QStringLiteral("软件更新"), this);
     Place(form, Button2, "Button2", {424, 341, 75, 25});
+    Button2->setAccessibleDescription(QStringLiteral("打开发布者的网站查看新版本"));
 
     SkinData1 = new TSkinData(this);
     SkinData1->setObjectName(QStringLiteral("SkinData1"));

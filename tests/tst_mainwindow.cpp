@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "platform/FormScale.h"
 
+#include <QAccessible>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -261,6 +262,63 @@ private slots:
         QCOMPARE(form->ListBox1->geometry(), list);
         QCOMPARE(form->Label1->geometry(), label);
         QCOMPARE(form->Button1->geometry(), button);
+    }
+
+    void accessibility_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("title-list") << "ListBox1" << int(QAccessible::List) << "标题";
+        QTest::newRow("article-view") << "Memo1" << int(QAccessible::EditableText) << "文章";
+        QTest::newRow("exit-button") << "Button1" << int(QAccessible::Button) << "退出";
+        QTest::newRow("update-button") << "Button2" << int(QAccessible::Button) << "软件更新";
+        QTest::newRow("shop-link") << "Label1" << int(QAccessible::Link) << "rozazavo";
+        QTest::newRow("page-selectors") << "PageSelectors" << int(QAccessible::PageTabList) << QString();
+    }
+
+    // A screen reader hears each control by its role and name.
+    void accessibility()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        TestLibrary library;
+        library.writeCatalogue("One\r\n");
+        Window form = CreateWindow(library.dir());
+        ShowAndActivate(form.get());
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget *>(control));
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        if (!name.isEmpty())
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+    }
+
+    // The page selectors name their pages, and the shop link can be pressed by a screen reader.
+    void accessibleActions()
+    {
+        TestLibrary library;
+        library.writeCatalogue("One\r\n");
+        Window form = CreateWindow(library.dir());
+        ShowAndActivate(form.get());
+        QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(form->PageControl1->Selectors());
+        QStringList pages;
+        for (int i = 0; i < tabs->childCount(); ++i)
+            if (tabs->child(i)->role() == QAccessible::PageTab)
+                pages.append(tabs->child(i)->text(QAccessible::Name));
+        QCOMPARE(pages, (QStringList{"内容", "关于"}));
+
+        int clicks = 0;
+        connect(form->Label1, &TLabel::Click, this, [&] { ++clicks; });
+        QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
+        QVERIFY(link->actionInterface());
+        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        // Pressing through the screen reader opens the page as a click would; the test only
+        // counts the press, so no browser starts.
+        disconnect(form->Label1, &TLabel::Click, form.get(), nullptr);
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks, 1);
     }
 
     // The user cannot resize the window.

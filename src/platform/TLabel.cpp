@@ -1,7 +1,51 @@
 // SPDX-License-Identifier: MIT
 #include "platform/TLabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+
+namespace {
+
+// What a screen reader sees of a link label: a link, named by its text, that can be pressed.
+class LinkLabelAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(TLabel *label)
+        : QAccessibleWidget(label, QAccessible::Link)
+    {
+        addControllingSignal(QStringLiteral("Click()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && QAccessibleWidget::text(t).isEmpty())
+            return static_cast<TLabel *>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            emit static_cast<TLabel *>(widget())->Click();
+    }
+};
+
+QAccessibleInterface *LinkLabelFactory(const QString &, QObject *object)
+{
+    auto *label = qobject_cast<TLabel *>(object);
+    return label && label->IsLink() ? new LinkLabelAccessible(label) : nullptr;
+}
+
+} // namespace
+
+void TLabel::SetLink(bool link)
+{
+    static const bool installed = (QAccessible::installFactory(LinkLabelFactory), true);
+    Q_UNUSED(installed);
+    m_link = link;
+}
 
 void TLabel::mousePressEvent(QMouseEvent *event)
 {

@@ -4,12 +4,16 @@
 #include <QLabel>
 
 // A label that reports a click of the left mouse button: press and release on the label.
+// A label that acts as a link says so to screen readers, which can also press it.
 class TLabel : public QLabel
 {
     Q_OBJECT
 
 public:
     using QLabel::QLabel;
+
+    void SetLink(bool link);
+    bool IsLink() const { return m_link; }
 
 signals:
     void Click();
@@ -20,4 +24,5 @@ protected:
 
 private:
     bool m_pressed = false;
+    bool m_link = false;
 };
