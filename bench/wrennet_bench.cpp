@@ -4,11 +4,21 @@
 //   wrennet_bench startup <library dir>    the reader on a library, until its first paint
 //   wrennet_bench article <library dir>    the reader; then a click on the first title,
 //                                          until the article's first paint
+//   wrennet_bench reference-list <library dir>
+//                                          the usual Qt way: QStringList, QStringListModel
+//                                          and a QListView with uniform rows, to first paint
+//   wrennet_bench reference-article <library dir>
+//                                          a QPlainTextEdit of the view's size given the
+//                                          article by setPlainText, to first paint
 // Each prints one line: <milliseconds> <peak resident MiB>.
 #include "Unit1.h"
 #include "platform/TApplication.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QStringListModel>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
@@ -72,6 +82,34 @@ int main(int argc, char *argv[])
     }
     if (argc < 3)
         return 2;
+    if (mode == "reference-list") {
+        QFile file(QFile::decodeName(argv[2]) + QStringLiteral("/List.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        QStringList titles = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        QStringListModel model(std::move(titles));
+        QListView view;
+        view.setUniformItemSizes(true);
+        view.setModel(&model);
+        view.resize(193, 298);
+        FirstPaint paint(view.viewport());
+        view.show();
+        return QApplication::exec();
+    }
+    if (mode == "reference-article") {
+        QPlainTextEdit view;
+        view.resize(396, 298);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return 1;
+        FirstPaint paint(view.viewport());
+        Clock.restart();
+        QFile file(QFile::decodeName(argv[2]) + QStringLiteral("/txt/1.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        view.setPlainText(QString::fromUtf8(file.readAll()));
+        return QApplication::exec();
+    }
     TForm1::Options options;
     options.libraryDir = argv[2];
     Application->CreateForm(Form1, options);

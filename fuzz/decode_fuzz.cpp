@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <cstdint>
+#include <unicode/ucnv.h>
 
 namespace {
 
@@ -28,6 +29,19 @@ bool WellFormedUtf16(QStringView text)
     return true;
 }
 
+// ICU's own UTF-8 converter, which substitutes one U+FFFD per maximal subpart as well.
+QString IcuUtf8(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("UTF-8", &status);
+    QString text(bytes.size() + 1, Qt::Uninitialized);
+    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()),
+                                         int32_t(text.size()), bytes.data(), int32_t(bytes.size()), &status);
+    ucnv_close(converter);
+    text.truncate(length);
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -46,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // comes back byte for byte.
         FUZZ_CHECK(text.size() <= body.size());
         FUZZ_CHECK(WellFormedUtf16(text));
+        FUZZ_CHECK(text == IcuUtf8(body));
         const bool inputWellFormed = QString::fromUtf8(body).toUtf8() == body;
         if (inputWellFormed || !text.contains(QChar(0xFFFD)))
             FUZZ_CHECK(text.toUtf8() == body);

@@ -2,6 +2,8 @@
 #include "library/Decoding.h"
 
 #include "library/AnsiCodePage.h"
+#include "library/HugePages.h"
+#include "library/Utf8.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -48,6 +50,7 @@ QString DecodeWith(const char *converterName, QByteArrayView bytes)
     // Each character these encodings hold takes at least as many bytes as UTF-16 units,
     // and each bad sequence gives one unit; the loop below still grows the text if needed.
     QString text(bytes.size() + 1, Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(text.size()) * sizeof(QChar));
     const char *source = bytes.data();
     const char *sourceEnd = source + bytes.size();
     qsizetype written = 0;
@@ -74,13 +77,17 @@ QString DecodeWith(const char *converterName, QByteArrayView bytes)
 
 QString DecodeUtf8(QByteArrayView bytes)
 {
-    return DecodeWith("UTF-8", bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(text.size()) * sizeof(QChar));
+    text.truncate(DecodeUtf8Into(bytes, text.data()));
+    return text;
 }
 
 QString DecodeUtf16(QByteArrayView bytes, TextEncoding byteOrder)
 {
     const qsizetype units = bytes.size() / 2;
     QString text(units, Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(units) * sizeof(QChar));
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     if (byteOrder == TextEncoding::Utf16BE)

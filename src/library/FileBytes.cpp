@@ -2,6 +2,7 @@
 #include "library/FileBytes.h"
 
 #include "library/FileOpenError.h"
+#include "library/HugePages.h"
 
 #include <QFile>
 #include <cerrno>
@@ -118,6 +119,7 @@ QByteArray ReadFileBytes(const QByteArray &path)
     // The size stat reports is a hint only: files under /proc report 0, and a file may
     // grow while it is read. Read to the end, once.
     QByteArray bytes(static_cast<qsizetype>(expected) + 1, Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), size_t(bytes.size()));
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
