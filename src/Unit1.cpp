@@ -51,27 +51,38 @@ void FitWidthToText(QLabel *label)
         label->resize(needed, label->height());
 }
 
+// A receiver is not redrawn while it is filled, and is redrawn once afterwards, also when
+// filling it fails.
+class SuspendedUpdates
+{
+public:
+    explicit SuspendedUpdates(QWidget *receiver) : m_receiver(receiver)
+    {
+        m_receiver->setUpdatesEnabled(false);
+    }
+    ~SuspendedUpdates() { m_receiver->setUpdatesEnabled(true); }
+    SuspendedUpdates(const SuspendedUpdates &) = delete;
+    SuspendedUpdates &operator=(const SuspendedUpdates &) = delete;
+
+private:
+    QWidget *m_receiver;
+};
+
 // A catalogue's lines go into a list; the file is read before the list is touched, so a
 // file that cannot be read leaves the list as it was.
 void LoadLinesInto(TListBox *list, const QByteArray &path)
 {
     QString text = LoadText(path);
     std::vector<QStringView> lines = SplitLines(text);
-    list->BeginUpdate();
+    SuspendedUpdates suspended(list);
     list->Items().Assign(std::move(text), std::move(lines));
-    list->EndUpdate();
 }
 
 // An article goes into the view whole, with uniform line breaks.
 void LoadTextInto(TMemo *memo, const QByteArray &path)
 {
     const QString text = UniformLineBreaks(LoadText(path));
-    memo->setUpdatesEnabled(false);
-    struct Resume
-    {
-        TMemo *memo;
-        ~Resume() { memo->setUpdatesEnabled(true); }
-    } resume{memo};
+    SuspendedUpdates suspended(memo);
     memo->SetText(text);
 }
 

@@ -93,16 +93,6 @@ void TListBox::SetItemIndex(int index)
     scrollTo(item);
 }
 
-void TListBox::BeginUpdate()
-{
-    setUpdatesEnabled(false);
-}
-
-void TListBox::EndUpdate()
-{
-    setUpdatesEnabled(true);
-}
-
 void TListBox::SelectByUser(int index)
 {
     SetItemIndex(index);

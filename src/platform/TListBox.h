@@ -50,10 +50,6 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
 
-    // Redrawing is suspended between these two, so a long fill draws once.
-    void BeginUpdate();
-    void EndUpdate();
-
     // The clock of type-to-find, replaceable so that tests need not wait.
     void SetTypeToFindClock(TypeToFind::Clock clock) { m_search.SetClock(std::move(clock)); }
 
