@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes a benchmark library, the same bytes every time.
-usage: gen_library.py DIR titles N | article SIZE_MB zh|en | line SIZE_MB"""
+usage: gen_library.py DIR titles N [gbk] | article SIZE_MB zh|en | line SIZE_MB"""
 import os, sys
 
 def chinese_line(i):
@@ -18,9 +18,11 @@ def main():
     bom = b"\xef\xbb\xbf"
     if kind == "titles":
         n = int(sys.argv[3])
+        gbk = len(sys.argv) > 4 and sys.argv[4] == "gbk"
+        text = "".join(f"第{i}篇 {chinese_line(i)[:12]}\r\n" for i in range(1, n + 1))
         with open(os.path.join(root, "List.txt"), "wb") as f:
-            f.write(bom)
-            f.write("".join(f"第{i}篇 {chinese_line(i)[:12]}\r\n" for i in range(1, n + 1)).encode())
+            # GBK files carry no mark: the reader takes the code page from the locale.
+            f.write(text.encode("gbk") if gbk else bom + text.encode())
         return
     size = int(float(sys.argv[3]) * 1_000_000)
     with open(os.path.join(root, "List.txt"), "wb") as f:

@@ -6,7 +6,11 @@
 //                                          until the article's first paint
 //   wrennet_bench reference-list <library dir>
 //                                          the usual Qt way: QStringList, QStringListModel
-//                                          and a QListView with uniform rows, to first paint
+//                                          and a QListView with uniform rows, to first paint;
+//                                          a file without a mark is read as GBK
+//   wrennet_bench quit <library dir>       the reader with the first article open; prints the
+//                                          monotonic clock in ns just before it closes, so
+//                                          the caller can time close to process gone
 //   wrennet_bench reference-article <library dir>
 //                                          a QPlainTextEdit of the view's size given the
 //                                          article by setPlainText, to first paint
@@ -18,11 +22,14 @@
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <QStringListModel>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <QTimer>
 #include <sys/resource.h>
 
 namespace {
@@ -86,7 +93,11 @@ int main(int argc, char *argv[])
         QFile file(QFile::decodeName(argv[2]) + QStringLiteral("/List.txt"));
         if (!file.open(QIODevice::ReadOnly))
             return 1;
-        QStringList titles = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+        const QByteArray bytes = file.readAll();
+        QStringList titles = (bytes.startsWith("\xEF\xBB\xBF")
+                                  ? QString::fromUtf8(bytes)
+                                  : QString(QStringDecoder("GBK").decode(bytes)))
+                                 .split(QStringLiteral("\r\n"));
         QStringListModel model(std::move(titles));
         QListView view;
         view.setUniformItemSizes(true);
@@ -118,6 +129,22 @@ int main(int argc, char *argv[])
         FirstPaint paint(Form1->ListBox1->viewport());
         Application->Run();
         return 0;
+    }
+    if (mode == "quit") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        Form1->ListBox1->SetItemIndex(0);
+        Form1->ListBox1Click();
+        QCoreApplication::processEvents();
+        QTimer::singleShot(0, Form1, [] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::fflush(stdout);
+            Form1->Close();
+        });
+        return QApplication::exec();
     }
     if (mode == "article") {
         Form1->show();
