@@ -8,6 +8,11 @@
 //                                          the usual Qt way: QStringList, QStringListModel
 //                                          and a QListView with uniform rows, to first paint;
 //                                          a file without a mark is read as GBK
+//   wrennet_bench again <library dir>      the first article open; then the same title
+//                                          clicked again: prints that time and, for
+//                                          comparison, a memcmp of the article's text
+//   wrennet_bench ctrl-end <library dir>   the first article open; then Ctrl+End, and a
+//                                          letter typed there, each until painted
 //   wrennet_bench quit <library dir>       the reader with the first article open; prints the
 //                                          monotonic clock in ns just before it closes, so
 //                                          the caller can time close to process gone
@@ -22,6 +27,7 @@
 #include <QFile>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QStringListModel>
 #include <QTest>
@@ -128,6 +134,42 @@ int main(int argc, char *argv[])
     if (mode == "startup") {
         FirstPaint paint(Form1->ListBox1->viewport());
         Application->Run();
+        return 0;
+    }
+    if (mode == "again" || mode == "ctrl-end") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        TListBox *list = Form1->ListBox1;
+        const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+        QCoreApplication::processEvents();
+        if (mode == "again") {
+            const QString text = Form1->Memo1->Text();
+            const QString copy(text.constData(), text.size());
+            Clock.restart();
+            const bool same = std::memcmp(text.constData(), copy.constData(), size_t(text.size()) * 2) == 0;
+            const double memcmpMs = Clock.nsecsElapsed() / 1e6;
+            Clock.restart();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+            const double againMs = Clock.nsecsElapsed() / 1e6;
+            std::printf("%.2f %.2f %d\n", againMs, memcmpMs, same);
+            return 0;
+        }
+        // Each step, then its pending events and a paint of the view, as one answer.
+        const auto answer = [](auto step) {
+            Clock.restart();
+            step();
+            QCoreApplication::processEvents();
+            Form1->Memo1->viewport()->repaint();
+            return Clock.nsecsElapsed() / 1e6;
+        };
+        const double end = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_End, Qt::ControlModifier); });
+        const double typed = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
+        const QScrollBar *scroll = Form1->Memo1->verticalScrollBar();
+        const bool atEnd = scroll->value() == scroll->maximum() && scroll->maximum() > 0
+                           && Form1->Memo1->textCursor().atEnd();
+        std::printf("%.1f %.1f %d\n", end, typed, atEnd);
         return 0;
     }
     if (mode == "quit") {
