@@ -108,6 +108,13 @@ Window CreateWindow(const QByteArray &libraryDir, int dpi, bool skin)
     return Window(Form1);
 }
 
+Window CreateWindowWithOneTitle(int dpi, bool skin)
+{
+    TestLibrary library;
+    library.writeCatalogue("One\r\n");
+    return CreateWindow(library.dir(), dpi, skin);
+}
+
 void ShowAndActivate(TForm1 *form)
 {
     form->show();

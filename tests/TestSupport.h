@@ -80,6 +80,10 @@ using Window = std::unique_ptr<TForm1, WindowDeleter>;
 // of the test's choosing; the window is not shown.
 Window CreateWindow(const QByteArray &libraryDir, int dpi = 0, bool skin = true);
 
+// The window on a library of one title, "One", for tests of the window itself; the
+// library is gone once the title list holds its text.
+Window CreateWindowWithOneTitle(int dpi = 0, bool skin = true);
+
 // Shows the window and waits until it is exposed and active.
 void ShowAndActivate(TForm1 *form);
 

@@ -193,9 +193,7 @@ private slots:
     void focusOrder()
     {
         QFETCH(bool, skin);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir(), 0, skin);
+        Window form = CreateWindowWithOneTitle(0, skin);
         ShowAndActivate(form.get());
         QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
 
@@ -222,9 +220,7 @@ private slots:
     {
         QFETCH(QString, focusOn);
         QFETCH(bool, cycles);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
         auto *target = form->findChild<QWidget *>(focusOn);
         target->setFocus();
@@ -243,9 +239,7 @@ private slots:
     // A maximised start stretches what is aligned and leaves the rest where it was.
     void maximisedStart()
     {
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         const QRect label = form->Label1->geometry();
         const QRect button = form->Button1->geometry();
         const QRect list = form->ListBox1->geometry();
@@ -283,9 +277,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, role);
         QFETCH(QString, name);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
         QAccessibleInterface *accessible =
             QAccessible::queryAccessibleInterface(form->findChild<QWidget *>(control));
@@ -298,9 +290,7 @@ private slots:
     // The page selectors name their pages, and the shop link can be pressed by a screen reader.
     void accessibleActions()
     {
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
         QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(form->PageControl1->Selectors());
         QStringList pages;
@@ -324,9 +314,7 @@ private slots:
     // The user cannot resize the window.
     void fixedSize()
     {
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);

@@ -104,9 +104,7 @@ private slots:
     {
         QFETCH(Action, action);
         QFETCH(bool, ends);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
 
         BoxAnswerer answerer;
         const RunResult result = RunWith(form.get(), action);
@@ -118,9 +116,7 @@ private slots:
     // The close request waits behind the events already posted.
     void quitIsQueuedBehindPendingEvents()
     {
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         bool pendingRan = false;
         RunWith(form.get(), [&](TForm1 *f) {
             QMetaObject::invokeMethod(f, [&] { pendingRan = true; }, Qt::QueuedConnection);
@@ -142,9 +138,7 @@ private slots:
     {
         QFETCH(int, showCommand);
         QFETCH(Qt::WindowStates, state);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         Qt::WindowStates seen;
         QObject scope;
         QTimer::singleShot(50, &scope, [&] {

@@ -82,9 +82,7 @@ private slots:
     {
         QFETCH(Press, press);
         QFETCH(QStringList, opened);
-        TestLibrary library;
-        library.writeCatalogue("One\r\n");
-        Window form = CreateWindow(library.dir());
+        Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
         AddressCatcher catcher;
         press(form.get());

@@ -33,6 +33,14 @@ void SubstituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args,
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
+// Room for a decoded text, not yet written, so that its pages can still be huge ones.
+QString UnwrittenText(qsizetype units)
+{
+    QString text(units, Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(units) * sizeof(QChar));
+    return text;
+}
+
 Converter OpenConverter(const char *name)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -49,8 +57,7 @@ QString DecodeWith(const char *converterName, QByteArrayView bytes)
     Converter converter = OpenConverter(converterName);
     // Each character these encodings hold takes at least as many bytes as UTF-16 units,
     // and each bad sequence gives one unit; the loop below still grows the text if needed.
-    QString text(bytes.size() + 1, Qt::Uninitialized);
-    AdviseHugePages(text.data(), size_t(text.size()) * sizeof(QChar));
+    QString text = UnwrittenText(bytes.size() + 1);
     const char *source = bytes.data();
     const char *sourceEnd = source + bytes.size();
     qsizetype written = 0;
@@ -77,8 +84,7 @@ QString DecodeWith(const char *converterName, QByteArrayView bytes)
 
 QString DecodeUtf8(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    AdviseHugePages(text.data(), size_t(text.size()) * sizeof(QChar));
+    QString text = UnwrittenText(bytes.size());
     text.truncate(DecodeUtf8Into(bytes, text.data()));
     return text;
 }
@@ -86,8 +92,7 @@ QString DecodeUtf8(QByteArrayView bytes)
 QString DecodeUtf16(QByteArrayView bytes, TextEncoding byteOrder)
 {
     const qsizetype units = bytes.size() / 2;
-    QString text(units, Qt::Uninitialized);
-    AdviseHugePages(text.data(), size_t(units) * sizeof(QChar));
+    QString text = UnwrittenText(units);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
     if (byteOrder == TextEncoding::Utf16BE)
