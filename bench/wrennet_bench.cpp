@@ -168,7 +168,7 @@ int main(int argc, char *argv[])
         const double typed = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
         const QScrollBar *scroll = Form1->Memo1->verticalScrollBar();
         const bool atEnd = scroll->value() == scroll->maximum() && scroll->maximum() > 0
-                           && Form1->Memo1->textCursor().atEnd();
+                           && Form1->Memo1->CursorPosition() == Form1->Memo1->Text().size();
         std::printf("%.1f %.1f %d\n", end, typed, atEnd);
         return 0;
     }

@@ -78,12 +78,14 @@ void LoadLinesInto(TListBox *list, const QByteArray &path)
     list->Items().Assign(std::move(text), std::move(lines));
 }
 
-// An article goes into the view whole, with uniform line breaks.
-void LoadTextInto(TMemo *memo, const QByteArray &path)
+// An article goes into the view whole, with uniform line breaks. Tells whether the view
+// now holds exactly the file's text (it shows a text only up to a NUL).
+bool LoadTextInto(TMemo *memo, const QByteArray &path)
 {
     const QString text = UniformLineBreaks(LoadText(path));
     SuspendedUpdates suspended(memo);
     memo->SetText(text);
+    return memo->Text().size() == text.size();
 }
 
 } // namespace
@@ -224,7 +226,15 @@ void TForm1::Button2Click()
 void TForm1::ListBox1Click()
 {
     const int position = ListBox1->ItemIndex();
-    LoadTextInto(Memo1, ArticleFile(m_libraryDir, position + 1));
+    const QByteArray path = ArticleFile(m_libraryDir, position + 1);
+    // The article shown, its file unchanged since and the view unedited, would be read
+    // and decoded only to be found equal and left alone; a large one would take a while.
+    const std::optional<FileStamp> stamp = SettledStampOf(path);
+    if (stamp && path == m_shownArticle && stamp == m_shownStamp && !Memo1->EditedSinceLoad())
+        return;
+    const bool whole = LoadTextInto(Memo1, path);
+    m_shownArticle = path;
+    m_shownStamp = whole ? stamp : std::nullopt;
 }
 
 void TForm1::Label1Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "library/FileStamp.h"
 #include "library/ProgramDir.h"
 #include "platform/TButton.h"
 #include "platform/TEdit.h"
@@ -14,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The reader's one window: the titles on the left of the content page, the selected
 // article beside them, the publisher's site on the about page, the shop link, the update
@@ -61,6 +63,9 @@ private:
     void WireEvents();
 
     QByteArray m_libraryDir;
+    // The article file whose text the view was last given, and its stamp then.
+    QByteArray m_shownArticle;
+    std::optional<FileStamp> m_shownStamp;
 };
 
 extern TForm1 *Form1;

@@ -137,21 +137,19 @@ private slots:
         QScrollBar *scroll = f.form->Memo1->verticalScrollBar();
         QVERIFY(scroll->maximum() > 100);
         scroll->setValue(100);
-        QTextCursor cursor = f.form->Memo1->textCursor();
-        cursor.setPosition(500);
-        f.form->Memo1->setTextCursor(cursor);
+        f.form->Memo1->SetCursorPosition(500);
         const int scrolled = scroll->value();
 
         ClickRow(f.form.get(), 0);
         QCOMPARE(scroll->value(), scrolled);
-        QCOMPARE(f.form->Memo1->textCursor().position(), 500);
+        QCOMPARE(f.form->Memo1->CursorPosition(), 500);
 
         f.form->Memo1->setFocus();
         QTest::keyClicks(f.form->Memo1, "typed");
         QVERIFY(f.form->Memo1->Text() != QString::fromLatin1(longText));
         ClickRow(f.form.get(), 0);
         QCOMPARE(f.form->Memo1->Text(), QString::fromLatin1(longText));
-        QCOMPARE(f.form->Memo1->textCursor().position(), 0);
+        QCOMPARE(f.form->Memo1->CursorPosition(), 0);
         QCOMPARE(scroll->value(), 0);
     }
 
@@ -196,7 +194,7 @@ private slots:
         f.library.writeArticle(1, bytes);
         ClickRow(f.form.get(), 0);
         QCOMPARE(f.form->Memo1->Text(), shown);
-        QCOMPARE(f.form->Memo1->document()->blockCount(), lines);
+        QCOMPARE(f.form->Memo1->Document().LineCount(), lines);
     }
 
     // A missing article is reported, the previous text stays, the selection moves, and

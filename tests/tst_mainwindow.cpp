@@ -178,7 +178,7 @@ private slots:
                  qPrintable(family));
 
         QCOMPARE(form->ListBox1->ItemIndex(), -1);
-        QCOMPARE(form->Memo1->toPlainText(), QString());
+        QCOMPARE(form->Memo1->Text(), QString());
     }
 
     void focusOrder_data()

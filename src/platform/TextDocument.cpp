@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "platform/TextDocument.h"
+
+#include <algorithm>
+
+namespace {
+
+// How far back from a piece's nominal end a better place to cut is looked for.
+constexpr qsizetype CutSearch = 128;
+
+bool Ideographic(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x2E80 && u < 0xD800) || (u >= 0xF900 && u < 0xFFF0);
+}
+
+} // namespace
+
+void TextDocument::SetText(const QString &text)
+{
+    m_text = text;
+    IndexLines();
+}
+
+void TextDocument::IndexLines()
+{
+    m_lineStarts.assign(1, 0);
+    const char16_t *begin = reinterpret_cast<const char16_t *>(m_text.constData());
+    const char16_t *end = begin + m_text.size();
+    for (const char16_t *p = std::find(begin, end, u'\n'); p != end; p = std::find(p + 1, end, u'\n'))
+        m_lineStarts.push_back(p - begin + 1);
+    IndexLongLines();
+}
+
+void TextDocument::IndexLongLines()
+{
+    m_longLines.clear();
+    qsizetype extra = 0;
+    for (qsizetype line = 0; line < LineCount(); ++line) {
+        const qsizetype pieces = PiecesOf(line);
+        if (pieces > 1) {
+            m_longLines.push_back({line, line + extra, pieces});
+            extra += pieces - 1;
+        }
+    }
+}
+
+qsizetype TextDocument::LineEnd(qsizetype line) const
+{
+    if (line + 1 >= LineCount())
+        return m_text.size();
+    qsizetype end = m_lineStarts[size_t(line + 1)] - 1;
+    if (end > m_lineStarts[size_t(line)] && m_text[end - 1] == u'\r')
+        --end;
+    return end;
+}
+
+qsizetype TextDocument::LineOf(qsizetype position) const
+{
+    return std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin() - 1;
+}
+
+qsizetype TextDocument::PiecesOf(qsizetype line) const
+{
+    const qsizetype length = LineEnd(line) - LineStart(line);
+    return length <= PieceLength ? 1 : (length + PieceLength - 1) / PieceLength;
+}
+
+qsizetype TextDocument::PieceCount() const
+{
+    if (m_longLines.empty())
+        return LineCount();
+    const LongLine &last = m_longLines.back();
+    return LineCount() + (last.firstPiece - last.line) + last.pieces - 1;
+}
+
+qsizetype TextDocument::FirstPieceOf(qsizetype line) const
+{
+    auto it = std::lower_bound(m_longLines.begin(), m_longLines.end(), line,
+                               [](const LongLine &l, qsizetype value) { return l.line < value; });
+    if (it != m_longLines.end() && it->line == line)
+        return it->firstPiece;
+    if (it == m_longLines.begin())
+        return line;
+    --it;
+    return line + (it->firstPiece - it->line) + it->pieces - 1;
+}
+
+qsizetype TextDocument::Cut(qsizetype lineStart, qsizetype lineLength, qsizetype piece) const
+{
+    if (piece == 0)
+        return lineStart;
+    const qsizetype nominal = lineStart + std::min(piece * PieceLength, lineLength);
+    for (qsizetype q = nominal; q > nominal - CutSearch; --q) {
+        const QChar before = m_text[q - 1];
+        if (before.isSpace() || (Ideographic(before) && Ideographic(m_text[q])))
+            return q;
+    }
+    // No place to break nearby: cut between two characters, never inside one.
+    qsizetype q = nominal;
+    if (m_text[q].isLowSurrogate())
+        --q;
+    while (q > nominal - CutSearch / 2 && m_text[q].isMark())
+        --q;
+    return q;
+}
+
+TextDocument::Piece TextDocument::PieceAt(qsizetype index) const
+{
+    qsizetype line = index;
+    qsizetype piece = 0;
+    qsizetype pieces = 1;
+    auto it = std::upper_bound(m_longLines.begin(), m_longLines.end(), index,
+                               [](qsizetype value, const LongLine &l) { return value < l.firstPiece; });
+    if (it != m_longLines.begin()) {
+        --it;
+        if (index < it->firstPiece + it->pieces) {
+            line = it->line;
+            piece = index - it->firstPiece;
+            pieces = it->pieces;
+        } else {
+            line = index - (it->firstPiece - it->line) - (it->pieces - 1);
+        }
+    }
+    const qsizetype start = LineStart(line);
+    const qsizetype length = LineEnd(line) - start;
+    return {line, Cut(start, length, piece), piece + 1 < pieces ? Cut(start, length, piece + 1) : start + length};
+}
+
+qsizetype TextDocument::PieceOf(qsizetype position) const
+{
+    const qsizetype line = LineOf(position);
+    const qsizetype first = FirstPieceOf(line);
+    const qsizetype pieces = PiecesOf(line);
+    if (pieces == 1)
+        return first;
+    const qsizetype start = LineStart(line);
+    const qsizetype length = LineEnd(line) - start;
+    qsizetype piece = std::min((position - start) / PieceLength, pieces - 1);
+    if (piece + 1 < pieces && Cut(start, length, piece + 1) <= position)
+        ++piece;
+    else if (Cut(start, length, piece) > position)
+        --piece;
+    return first + piece;
+}
+
+QString TextDocument::Replace(qsizetype position, qsizetype length, const QString &text)
+{
+    QString removed;
+    if (position == 0 && length == m_text.size()) {
+        // The whole text goes: hand it over instead of copying it.
+        removed = std::exchange(m_text, text);
+        IndexLines();
+        return removed;
+    }
+    removed = m_text.mid(position, length);
+    // The text grows and shrinks in its own buffer: a keystroke in a 100 MB text must not
+    // copy it. Growing through reserve lets the allocator extend the buffer where it lies
+    // (an insert that runs out of room would build a new buffer and copy everything).
+    const qsizetype needed = m_text.size() - length + text.size();
+    if (needed > m_text.capacity())
+        m_text.reserve(needed + needed / 8 + 4096);
+    if (length == 0)
+        m_text.insert(position, text);
+    else if (text.isEmpty())
+        m_text.remove(position, length);
+    else
+        m_text.replace(position, length, text);
+
+    // Lines that began inside the removed run are gone; those after it move.
+    const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
+    const auto last = std::upper_bound(first, m_lineStarts.end(), position + length);
+    const qsizetype shift = text.size() - length;
+    for (auto it = last; it != m_lineStarts.end(); ++it)
+        *it += shift;
+    std::vector<qsizetype> added;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        added.push_back(position + i + 1);
+    const auto at = m_lineStarts.erase(first, last);
+    m_lineStarts.insert(at, added.begin(), added.end());
+    IndexLongLines();
+    return removed;
+}

@@ -1,0 +1,166 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/TextDocument.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
+#include <QString>
+#include <QTextLayout>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QMenu;
+
+// A plain-text editor that lays out only what is on screen, so a text of a hundred
+// megabytes or a line of ten opens as fast as a short one. It wraps at its right edge and
+// has a vertical scroll bar; the user moves the caret and selects by mouse and keys, types
+// (input methods included), copies, cuts, pastes, undoes and redoes, and has the usual
+// context menu; a screen reader reads and edits it through the text interfaces.
+//
+// Positions count UTF-16 code units of the text, a CR LF break being two of them; the
+// caret never stops between the CR and the LF or inside a character.
+class TextView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TextView(QWidget *parent = nullptr);
+    ~TextView() override;
+
+    // Replaces the whole text: the caret goes to the start, the view to the top and the
+    // undo history is cleared. The text is kept shared, not copied.
+    void SetPlainText(const QString &text);
+    const QString &PlainText() const { return m_doc.Text(); }
+    const TextDocument &Document() const { return m_doc; }
+
+    qsizetype CursorPosition() const { return m_cursor; }
+    qsizetype AnchorPosition() const { return m_anchor; }
+    // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view.
+    void SetCursorPosition(qsizetype position, bool keepAnchor = false);
+    bool HasSelection() const { return m_cursor != m_anchor; }
+    QString SelectedText() const;
+
+    // An edit as the user makes it: undoable, the caret after the new text.
+    void ReplaceRange(qsizetype position, qsizetype length, const QString &text);
+
+    void SelectAll();
+    void Copy() const;
+    void Cut();
+    void Paste();
+    void Delete();
+    // Whether the user has changed the text since it was last replaced whole.
+    bool EditedSinceLoad() const { return !m_undo.empty(); }
+    bool CanUndo() const { return m_undoDone > 0; }
+    bool CanRedo() const { return m_undoDone < m_undo.size(); }
+    void Undo();
+    void Redo();
+    QMenu *CreateContextMenu(QWidget *parent);
+
+    // Where a position is drawn and which position a point shows, in viewport coordinates;
+    // an empty rectangle for a position that is not laid out on screen.
+    QRect CharacterRect(qsizetype position) const;
+    qsizetype PositionAt(QPoint point) const;
+
+Q_SIGNALS:
+    void textChanged();
+    void cursorPositionChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    // One line on screen: a line of a piece's layout.
+    struct VisualLine
+    {
+        qsizetype piece = 0;
+        int line = 0;
+        auto operator<=>(const VisualLine &) const = default;
+    };
+    struct Edit
+    {
+        qsizetype position;
+        QString removed;
+        QString inserted;
+        qsizetype cursorBefore;
+        qsizetype anchorBefore;
+    };
+    enum class EditKind { Typing, Deleting, Other };
+
+    QTextLayout *Layout(qsizetype piece) const;
+    void ForgetLayouts();
+    qreal LineTop(qsizetype piece, int line) const;
+    qreal LineBottom(qsizetype piece, int line) const;
+    qreal PieceHeight(qsizetype piece) const;
+    int LineCountOf(qsizetype piece) const;
+    bool Next(VisualLine &line) const;
+    bool Previous(VisualLine &line) const;
+    VisualLine LineOfPosition(qsizetype position) const;
+    qsizetype PositionInLine(VisualLine line, qreal x) const;
+    qreal TextWidth() const;
+    qreal CaretX(qsizetype position) const;
+
+    void UpdateScrollRange();
+    void SetTop(VisualLine top);
+    void ScrollLines(int lines);
+    void EnsureCursorVisible();
+    int VisibleLineCount() const;
+
+    qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
+    qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
+    qsizetype VerticalMove(qsizetype position, int lines) const;
+    qsizetype VisualLineStart(qsizetype position) const;
+    qsizetype VisualLineEnd(qsizetype position) const;
+    void WordAt(qsizetype position, qsizetype &start, qsizetype &end) const;
+    bool HandleMoveKey(QKeyEvent *event);
+    bool HandleEditKey(QKeyEvent *event);
+
+    void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
+    void Changed(qsizetype position, const QString &removed, const QString &inserted);
+    void MoveCursor(qsizetype position, bool keepAnchor);
+    void ShareSelection() const;
+    void RestartBlink();
+
+    TextDocument m_doc;
+    qsizetype m_cursor = 0;
+    qsizetype m_anchor = 0;
+    qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
+    VisualLine m_top;
+    VisualLine m_maxTop;
+    bool m_settingScrollBar = false;
+
+    std::vector<Edit> m_undo;
+    size_t m_undoDone = 0;
+    EditKind m_lastEdit = EditKind::Other;
+
+    QString m_preedit;
+    QList<QInputMethodEvent::Attribute> m_preeditAttributes;
+
+    bool m_caretShown = false;
+    QBasicTimer m_blink;
+    QBasicTimer m_autoScroll;
+    QPoint m_dragPoint;
+    bool m_selectingWords = false;
+    qsizetype m_wordAnchorStart = 0;
+    qsizetype m_wordAnchorEnd = 0;
+
+    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+};
