@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
 
+#include "library/FileStamp.h"
+
 #include <QScrollBar>
 #include <functional>
 
@@ -122,6 +124,32 @@ private slots:
         f.library.writeArticle(1, "changed twice");
         Type(f.form.get(), "a");
         QCOMPARE(f.form->Memo1->Text(), QStringLiteral("changed twice"));
+        // Rewritten at once, at the same size: its stamp may not have moved, yet it is read.
+        f.library.writeArticle(1, "CHANGED TWICE");
+        ClickRow(f.form.get(), 0);
+        QCOMPARE(f.form->Memo1->Text(), QStringLiteral("CHANGED TWICE"));
+    }
+
+    void settledStamps_data()
+    {
+        QTest::addColumn<int>("modifiedAgo");
+        QTest::addColumn<int>("changedAgo");
+        QTest::addColumn<bool>("settled");
+        QTest::newRow("long-ago") << 600 << 600 << true;
+        QTest::newRow("just-settled") << SettleSeconds << SettleSeconds << true;
+        QTest::newRow("content-just-written") << 0 << 0 << false;
+        QTest::newRow("entry-just-changed") << 600 << 1 << false;
+        QTest::newRow("time-in-the-future") << -60 << 600 << false;
+    }
+    // Only a file that last changed a while ago is trusted to be unchanged by its stamp;
+    // an article chosen again is read again unless its stamp is settled and the same.
+    void settledStamps()
+    {
+        QFETCH(int, modifiedAgo);
+        QFETCH(int, changedAgo);
+        const timespec now{1'800'000'000, 500'000'000};
+        const FileStamp stamp{1, 2, 3, {now.tv_sec - modifiedAgo, now.tv_nsec}, {now.tv_sec - changedAgo, now.tv_nsec}};
+        QTEST(Settled(stamp, now), "settled");
     }
 
     // An unchanged article chosen again leaves caret and scroll where the reader left them;

@@ -5,9 +5,6 @@
 
 namespace {
 
-// How far back from a piece's nominal end a better place to cut is looked for.
-constexpr qsizetype CutSearch = 128;
-
 bool Ideographic(QChar c)
 {
     const char16_t u = c.unicode();
