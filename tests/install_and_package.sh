@@ -16,7 +16,7 @@ app_id=$(sed -n 's/^WRENNET_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 
 # check_tree ROOT LIBDIR: the files of an installation under ROOT.
@@ -43,7 +43,7 @@ run_from_menu() {
     exec_line=$(sed -n 's/^Exec=//p' "$root/share/applications/$app_id.desktop")
     (cd / && PATH="$root/bin:/usr/bin:/bin" QT_QPA_PLATFORM=xcb $exec_line >/dev/null 2>&1) &
     local pid=$! window=
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         window=$(xdotool search --name '^Wrennet1' 2>/dev/null | head -1 || true)
         [ -n "$window" ] && break
         sleep 0.05

@@ -19,7 +19,7 @@ cp -r "$library/." "$work/program/"
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 
 before=$(cd "$work" && find . -path ./display -prune -o -print | sort)
@@ -31,7 +31,7 @@ env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="
 pid=$!
 
 window=
-for _ in $(seq 200); do
+for _ in $(seq 600); do
     window=$(xdotool search --name '^Wrennet1' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.05

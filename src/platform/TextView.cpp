@@ -190,7 +190,9 @@ void TextView::UpdateScrollRange()
     m_maxTop = top;
     m_settingScrollBar = true;
     verticalScrollBar()->setRange(0, int(std::min<qsizetype>(m_maxTop.piece, INT_MAX)));
-    verticalScrollBar()->setPageStep(std::max(1, VisibleLineCount()));
+    // The bar counts pieces (lines, or parts of very long ones); its handle shows the share
+    // of them that fills the last page.
+    verticalScrollBar()->setPageStep(int(std::clamp<qsizetype>(m_doc.PieceCount() - m_maxTop.piece, 1, INT_MAX)));
     m_settingScrollBar = false;
     if (m_maxTop < m_top)
         SetTop(m_maxTop);
