@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // One measurement per process, so that each figure has its own peak memory:
 //   wrennet_bench bare                     a bare window, shown until its first paint
+//   wrennet_bench bare-text                the same with one line of Chinese on it: the
+//                                          floor of any window that shows text
 //   wrennet_bench startup <library dir>    the reader on a library, until its first paint
 //   wrennet_bench article <library dir>    the reader; then a click on the first title,
 //                                          until the article's first paint
@@ -25,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -86,9 +89,11 @@ int main(int argc, char *argv[])
     TApplication application(argv[0]);
     Application->Title = QStringLiteral("Wrennet");
 
-    if (mode == "bare") {
+    if (mode == "bare" || mode == "bare-text") {
         QWidget window;
         window.resize(597, 391);
+        if (mode == "bare-text")
+            new QLabel(QStringLiteral("欢迎使用 Wrennet"), &window);
         FirstPaint paint(&window);
         window.show();
         return QApplication::exec();
