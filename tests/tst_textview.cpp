@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -262,6 +263,60 @@ private slots:
         const int secondWordX = QFontMetrics(e.widget->font()).horizontalAdvance(QStringLiteral("second li")) + 4;
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, PointOfLine(e, 1, secondWordX));
         QCOMPARE(e.selected(), QStringLiteral("line"));
+    }
+
+    void tripleClick_data() { AddKindColumn(); }
+    // A third click takes the whole line.
+    void tripleClick()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
+        QWidget *viewport = e.widget->viewport();
+        const QPoint point = PointOfLine(e, 1, 20);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QCOMPARE(e.selected(), QStringLiteral("second line\r\n"));
+    }
+
+    void dropText_data() { AddKindColumn(); }
+    // Text dropped from elsewhere goes in where it is let go, breaks made CR LF.
+    void dropText()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line"));
+        QWidget *viewport = e.widget->viewport();
+        QMimeData data;
+        data.setText(QStringLiteral("dropped\n"));
+        const QPoint point = PointOfLine(e, 1, 1);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(e.text(), QStringLiteral("first line\r\ndropped\r\nsecond line"));
+    }
+
+    // Ctrl and the wheel make the text larger and smaller.
+    void ctrlWheelZooms()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        QFont font = e.widget->font();
+        font.setPixelSize(15);
+        e.widget->setFont(font);
+        const auto wheel = [&e](int delta) {
+            QWheelEvent event(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(e.widget->viewport(), &event);
+        };
+        wheel(240);
+        QCOMPARE(e.widget->font().pixelSize(), 17);
+        wheel(-120);
+        QCOMPARE(e.widget->font().pixelSize(), 16);
+        QCOMPARE(e.widget->verticalScrollBar()->value(), 0);
     }
 
     void contextMenu_data() { AddKindColumn(); }

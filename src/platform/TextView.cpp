@@ -28,6 +28,8 @@ TextView::TextView(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -272,6 +274,11 @@ void TextView::changeEvent(QEvent *event)
 
 void TextView::wheelEvent(QWheelEvent *event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        Zoom(event->angleDelta().y() / 120);
+        event->accept();
+        return;
+    }
     const int steps = event->angleDelta().y() / 120 * QApplication::wheelScrollLines();
     if (steps == 0 && event->pixelDelta().y() == 0) {
         event->ignore();
@@ -279,6 +286,19 @@ void TextView::wheelEvent(QWheelEvent *event)
     }
     ScrollLines(steps != 0 ? -steps : -event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
     event->accept();
+}
+
+// Ctrl and the wheel make the text larger or smaller, a pixel or a point per step.
+void TextView::Zoom(int steps)
+{
+    if (steps == 0)
+        return;
+    QFont zoomed = font();
+    if (zoomed.pixelSize() > 0)
+        zoomed.setPixelSize(std::max(1, zoomed.pixelSize() + steps));
+    else
+        zoomed.setPointSizeF(std::max<qreal>(1, zoomed.pointSizeF() + steps));
+    setFont(zoomed);
 }
 
 // ---- Painting -----------------------------------------------------------------------
@@ -332,6 +352,8 @@ void TextView::paintEvent(QPaintEvent *)
                 offset += m_preedit.size();
             layout->drawCursor(&painter, origin, offset, 1);
         }
+        if (m_dropCaret >= 0 && m_doc.PieceOf(m_dropCaret) == piece)
+            layout->drawCursor(&painter, origin, int(m_dropCaret - range.start), 1);
         y += PieceHeight(piece);
     }
 }

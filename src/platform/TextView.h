@@ -81,6 +81,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -137,6 +141,9 @@ private:
     void Changed(qsizetype position, const QString &removed, const QString &inserted);
     void MoveCursor(qsizetype position, bool keepAnchor);
     void ShareSelection() const;
+    bool InSelection(qsizetype position) const;
+    void StartDrag();
+    void Zoom(int steps);
     void RestartBlink();
 
     TextDocument m_doc;
@@ -158,6 +165,11 @@ private:
     QBasicTimer m_blink;
     QBasicTimer m_autoScroll;
     QPoint m_dragPoint;
+    bool m_dragPending = false; // pressed on the selection: a drag of it may follow
+    QPoint m_dragStart;
+    qsizetype m_dropCaret = -1;
+    QBasicTimer m_tripleClick; // runs for a double-click interval after a double click
+    QPoint m_tripleClickPoint;
     bool m_selectingWords = false;
     qsizetype m_wordAnchorStart = 0;
     qsizetype m_wordAnchorEnd = 0;

@@ -240,11 +240,24 @@ void TextView::mousePressEvent(QMouseEvent *event)
 {
     if (!m_preedit.isEmpty())
         QGuiApplication::inputMethod()->commit();
-    const qsizetype at = PositionAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    const qsizetype at = PositionAt(point);
     m_selectingWords = false;
-    if (event->button() == Qt::LeftButton) {
-        SetCursorPosition(at, event->modifiers() & Qt::ShiftModifier);
-        m_dragPoint = event->position().toPoint();
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    if (event->button() == Qt::LeftButton && m_tripleClick.isActive()
+        && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click takes the whole line with its break.
+        m_tripleClick.stop();
+        const qsizetype line = m_doc.LineOf(at);
+        m_anchor = m_doc.LineStart(line);
+        SetCursorPosition(line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(), true);
+        ShareSelection();
+    } else if (event->button() == Qt::LeftButton && !shift && InSelection(at)) {
+        m_dragPending = true;
+        m_dragStart = point;
+    } else if (event->button() == Qt::LeftButton) {
+        SetCursorPosition(at, shift);
+        m_dragPoint = point;
     } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         SetCursorPosition(at);
@@ -258,6 +271,11 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!(event->buttons() & Qt::LeftButton))
         return;
+    if (m_dragPending) {
+        if ((event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance())
+            StartDrag();
+        return;
+    }
     m_dragPoint = event->position().toPoint();
     const qsizetype at = PositionAt(m_dragPoint);
     if (m_selectingWords) {
@@ -278,6 +296,11 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 void TextView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_autoScroll.stop();
+    if (m_dragPending) {
+        // A click on the selection that did not become a drag just places the caret.
+        m_dragPending = false;
+        SetCursorPosition(PositionAt(event->position().toPoint()));
+    }
     if (event->button() == Qt::LeftButton)
         ShareSelection();
 }
@@ -288,6 +311,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     WordAt(PositionAt(event->position().toPoint()), m_wordAnchorStart, m_wordAnchorEnd);
     m_selectingWords = true;
+    m_tripleClick.start(QApplication::doubleClickInterval(), this);
+    m_tripleClickPoint = event->position().toPoint();
     m_anchor = m_wordAnchorStart;
     SetCursorPosition(m_wordAnchorEnd, true);
     ShareSelection();
@@ -298,6 +323,8 @@ void TextView::timerEvent(QTimerEvent *event)
     if (event->timerId() == m_blink.timerId()) {
         m_caretShown = !m_caretShown;
         viewport()->update();
+    } else if (event->timerId() == m_tripleClick.timerId()) {
+        m_tripleClick.stop();
     } else if (event->timerId() == m_autoScroll.timerId()) {
         ScrollLines(m_dragPoint.y() < 0 ? -1 : 1);
         MoveCursor(PositionAt(m_dragPoint), true);
