@@ -14,7 +14,8 @@
 //                                          clicked again: prints that time and, for
 //                                          comparison, a memcmp of the article's text
 //   wrennet_bench ctrl-end <library dir>   the first article open; then Ctrl+End, and a
-//                                          letter typed there, each until painted
+//                                          letter typed there, each until painted; then a
+//                                          letter typed at the start
 //   wrennet_bench quit <library dir>       the reader with the first article open; prints the
 //                                          monotonic clock in ns just before it closes, so
 //                                          the caller can time close to process gone
@@ -174,7 +175,10 @@ int main(int argc, char *argv[])
         const QScrollBar *scroll = Form1->Memo1->verticalScrollBar();
         const bool atEnd = scroll->value() == scroll->maximum() && scroll->maximum() > 0
                            && Form1->Memo1->CursorPosition() == Form1->Memo1->Text().size();
-        std::printf("%.1f %.1f %d\n", end, typed, atEnd);
+        // At the start every character after the caret moves.
+        answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_Home, Qt::ControlModifier); });
+        const double typedAtStart = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
+        std::printf("%.1f %.1f %d %.1f\n", end, typed, atEnd, typedAtStart);
         return 0;
     }
     if (mode == "quit") {

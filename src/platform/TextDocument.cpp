@@ -2,6 +2,7 @@
 #include "platform/TextDocument.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,33 @@ void TextDocument::IndexLongLines()
             m_longLines.push_back({line, line + extra, pieces});
             extra += pieces - 1;
         }
+    }
+}
+
+// After an edit that turned lines firstLine..oldLastLine into firstLine..newLastLine: only
+// those lines are measured again, the long lines after them are renumbered.
+void TextDocument::ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine, qsizetype newLastLine)
+{
+    const auto byLine = [](const LongLine &l, qsizetype line) { return l.line < line; };
+    const auto from = std::lower_bound(m_longLines.begin(), m_longLines.end(), firstLine, byLine);
+    const auto to = std::lower_bound(from, m_longLines.end(), oldLastLine + 1, byLine);
+    for (auto it = to; it != m_longLines.end(); ++it)
+        it->line += newLastLine - oldLastLine;
+    std::vector<LongLine> edited;
+    for (qsizetype line = firstLine; line <= newLastLine; ++line)
+        if (const qsizetype pieces = PiecesOf(line); pieces > 1)
+            edited.push_back({line, 0, pieces});
+    const size_t start = size_t(from - m_longLines.begin());
+    m_longLines.insert(m_longLines.erase(from, to), edited.begin(), edited.end());
+
+    qsizetype extra = 0;
+    if (start > 0) {
+        const LongLine &before = m_longLines[start - 1];
+        extra = before.firstPiece - before.line + before.pieces - 1;
+    }
+    for (size_t i = start; i < m_longLines.size(); ++i) {
+        m_longLines[i].firstPiece = m_longLines[i].line + extra;
+        extra += m_longLines[i].pieces - 1;
     }
 }
 
@@ -141,6 +169,25 @@ qsizetype TextDocument::PieceOf(qsizetype position) const
     return first + piece;
 }
 
+// The text changes in its own buffer: a keystroke in a 100 MB text must not copy it into
+// fresh memory (QString's insert does so whenever it runs out of room, and always at the
+// very start). Growing through reserve lets the allocator extend the buffer where it lies.
+void TextDocument::ReplaceInPlace(qsizetype position, qsizetype length, const QString &text)
+{
+    const qsizetype oldSize = m_text.size();
+    const qsizetype newSize = oldSize - length + text.size();
+    if (newSize > m_text.capacity())
+        m_text.reserve(newSize + newSize / 8 + 4096);
+    if (newSize > oldSize)
+        m_text.resize(newSize);
+    QChar *data = m_text.data();
+    std::memmove(data + position + text.size(), data + position + length,
+                 size_t(oldSize - position - length) * sizeof(QChar));
+    std::copy(text.cbegin(), text.cend(), data + position);
+    if (newSize < oldSize)
+        m_text.truncate(newSize);
+}
+
 QString TextDocument::Replace(qsizetype position, qsizetype length, const QString &text)
 {
     QString removed;
@@ -151,22 +198,13 @@ QString TextDocument::Replace(qsizetype position, qsizetype length, const QStrin
         return removed;
     }
     removed = m_text.mid(position, length);
-    // The text grows and shrinks in its own buffer: a keystroke in a 100 MB text must not
-    // copy it. Growing through reserve lets the allocator extend the buffer where it lies
-    // (an insert that runs out of room would build a new buffer and copy everything).
-    const qsizetype needed = m_text.size() - length + text.size();
-    if (needed > m_text.capacity())
-        m_text.reserve(needed + needed / 8 + 4096);
-    if (length == 0)
-        m_text.insert(position, text);
-    else if (text.isEmpty())
-        m_text.remove(position, length);
-    else
-        m_text.replace(position, length, text);
+    ReplaceInPlace(position, length, text);
 
     // Lines that began inside the removed run are gone; those after it move.
     const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
     const auto last = std::upper_bound(first, m_lineStarts.end(), position + length);
+    const qsizetype editedLine = (first - m_lineStarts.begin()) - 1;
+    const qsizetype removedBreaks = last - first;
     const qsizetype shift = text.size() - length;
     for (auto it = last; it != m_lineStarts.end(); ++it)
         *it += shift;
@@ -175,6 +213,6 @@ QString TextDocument::Replace(qsizetype position, qsizetype length, const QStrin
         added.push_back(position + i + 1);
     const auto at = m_lineStarts.erase(first, last);
     m_lineStarts.insert(at, added.begin(), added.end());
-    IndexLongLines();
+    ReindexLongLines(editedLine, editedLine + removedBreaks, editedLine + qsizetype(added.size()));
     return removed;
 }

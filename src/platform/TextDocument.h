@@ -52,7 +52,9 @@ private:
         qsizetype pieces;
     };
     void IndexLines();
+    void ReplaceInPlace(qsizetype position, qsizetype length, const QString &text);
     void IndexLongLines();
+    void ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine, qsizetype newLastLine);
     qsizetype PiecesOf(qsizetype line) const;
     qsizetype FirstPieceOf(qsizetype line) const;
     qsizetype Cut(qsizetype lineStart, qsizetype lineLength, qsizetype piece) const;
