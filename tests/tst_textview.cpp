@@ -171,6 +171,14 @@ private slots:
             {"previous-word", "one two three", "", "Ctrl+End Ctrl+Left", "one two three", "one two ", ""},
             {"delete-word-back", "one two", "", "End Ctrl+Backspace", "one ", "one ", ""},
             {"chinese", "春天", "", "End type:来了", "春天来了", "春天来了", ""},
+            {"up-on-first-line", "ab\r\ncd", "", "Right Up", "ab\r\ncd", "a", ""},
+            {"down-on-last-line", "ab\r\ncd", "", "Down Right Down", "ab\r\ncd", "ab\r\nc", ""},
+            {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left", "abcd", "a", ""},
+            {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right", "abcd", "abc", ""},
+            {"page-down-on-short-text", "ab\r\ncd", "", "Right PgDown", "ab\r\ncd", "ab\r\nc", ""},
+            {"page-up-on-short-text", "ab\r\ncd", "", "Ctrl+End Left PgUp", "ab\r\ncd", "a", ""},
+            {"shift-home-selects-line-start", "ab\r\ncd", "", "Ctrl+End Shift+Home", "ab\r\ncd", "ab\r\n", "cd"},
+            {"delete-selection-across-break", "ab\r\ncd", "", "Right Shift+Down Delete", "ad", "a", ""},
         };
         for (const char *kind : Kinds)
             for (const Case &c : cases)

@@ -22,9 +22,13 @@ void TextDocument::SetText(const QString &text)
 
 void TextDocument::IndexLines()
 {
-    m_lineStarts.assign(1, 0);
     const char16_t *begin = reinterpret_cast<const char16_t *>(m_text.constData());
     const char16_t *end = begin + m_text.size();
+    // Counted first, so a text of many short lines never holds a half-grown index twice.
+    m_lineStarts.clear();
+    m_lineStarts.shrink_to_fit();
+    m_lineStarts.reserve(size_t(std::count(begin, end, u'\n')) + 1);
+    m_lineStarts.push_back(0);
     for (const char16_t *p = std::find(begin, end, u'\n'); p != end; p = std::find(p + 1, end, u'\n'))
         m_lineStarts.push_back(p - begin + 1);
     IndexLongLines();
