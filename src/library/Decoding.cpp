@@ -33,13 +33,6 @@ void SubstituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args,
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
-// Room for a decoded text, not yet written, so that its pages can still be huge ones.
-QString UnwrittenText(qsizetype units)
-{
-    QString text(units, Qt::Uninitialized);
-    AdviseHugePages(text.data(), size_t(units) * sizeof(QChar));
-    return text;
-}
 
 Converter OpenConverter(const char *name)
 {

@@ -19,3 +19,10 @@ void AdviseHugePages(void *buffer, std::size_t bytes)
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes + page - 1) & ~(page - 1);
     madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+QString UnwrittenText(qsizetype units)
+{
+    QString text(units, Qt::Uninitialized);
+    AdviseHugePages(text.data(), size_t(units) * sizeof(QChar));
+    return text;
+}

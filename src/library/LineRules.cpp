@@ -33,19 +33,20 @@ std::vector<QStringView> SplitLines(QStringView text)
 
 QString UniformLineBreaks(const QString &text)
 {
-    // Count the lone breaks first, so the result is written once into memory of its final size.
+    // Count the lone breaks first, so the result is written once into memory of its final
+    // size. Qt's search for one character is vectorised, so the text is searched twice, for
+    // each kind of break, rather than walked once character by character.
+    const QStringView view(text);
     const qsizetype size = text.size();
     qsizetype lone = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-            ++i;
-        else if (text[i] == u'\r' || text[i] == u'\n')
-            ++lone;
-    }
+    for (qsizetype i = view.indexOf(u'\n'); i >= 0; i = view.indexOf(u'\n', i + 1))
+        lone += i == 0 || view[i - 1] != u'\r';
+    for (qsizetype i = view.indexOf(u'\r'); i >= 0; i = view.indexOf(u'\r', i + 1))
+        lone += i + 1 == size || view[i + 1] != u'\n';
     if (lone == 0)
         return text; // shared, not copied
 
-    QString result(size + lone, Qt::Uninitialized);
+    QString result = UnwrittenText(size + lone);
     QChar *out = result.data();
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text[i];

@@ -22,15 +22,18 @@ void TextDocument::SetText(const QString &text)
 
 void TextDocument::IndexLines()
 {
-    const char16_t *begin = reinterpret_cast<const char16_t *>(m_text.constData());
-    const char16_t *end = begin + m_text.size();
+    // Qt's search for one character is vectorised; a loop over the characters is not.
+    const QStringView text(m_text);
+    qsizetype breaks = 0;
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        ++breaks;
     // Counted first, so a text of many short lines never holds a half-grown index twice.
     m_lineStarts.clear();
     m_lineStarts.shrink_to_fit();
-    m_lineStarts.reserve(size_t(std::count(begin, end, u'\n')) + 1);
+    m_lineStarts.reserve(size_t(breaks) + 1);
     m_lineStarts.push_back(0);
-    for (const char16_t *p = std::find(begin, end, u'\n'); p != end; p = std::find(p + 1, end, u'\n'))
-        m_lineStarts.push_back(p - begin + 1);
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
+        m_lineStarts.push_back(i + 1);
     IndexLongLines();
 }
 
@@ -39,6 +42,9 @@ void TextDocument::IndexLongLines()
     m_longLines.clear();
     qsizetype extra = 0;
     for (qsizetype line = 0; line < LineCount(); ++line) {
+        // A line whose start is near the next one's cannot be long; only the rest is measured.
+        if (line + 1 < LineCount() && m_lineStarts[size_t(line + 1)] - m_lineStarts[size_t(line)] <= PieceLength)
+            continue;
         const qsizetype pieces = PiecesOf(line);
         if (pieces > 1) {
             m_longLines.push_back({line, line + extra, pieces});
