@@ -249,6 +249,27 @@ private slots:
         QVERIFY(e.beforeCaret().count(CrLf) > 5);
     }
 
+    void wrappedParagraphScrollsByRows_data() { AddKindColumn(); }
+    // One paragraph taller than the view scrolls row by row, by the bar and by the wheel.
+    void wrappedParagraphScrollsByRows()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        QString paragraph;
+        for (int i = 0; i < 400; ++i)
+            paragraph += QStringLiteral("word%1 ").arg(i);
+        e.load(paragraph);
+        QScrollBar *bar = e.widget->verticalScrollBar();
+        QVERIFY(bar->maximum() > 10);
+        QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(e.widget->viewport(), &wheel);
+        QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 3));
+        QVERIFY(e.beforeCaret().size() > paragraph.size() / 2);
+    }
+
     void mouse_data() { AddKindColumn(); }
     // A click puts the caret where it points, a drag selects, a double click takes a word.
     void mouse()

@@ -19,6 +19,8 @@ namespace {
 constexpr qreal Margin = 4;
 // More laid-out pieces than this and the cache starts again; a screen needs a few dozen.
 constexpr size_t KeptLayouts = 2000;
+// Texts up to this many characters are laid out whole to count their rows (a few ms).
+constexpr qsizetype RowCountingLimit = 64 * 1024;
 
 } // namespace
 
@@ -177,24 +179,38 @@ qreal TextView::CaretX(qsizetype position) const
 
 void TextView::UpdateScrollRange()
 {
+    // A short text is laid out whole, so its scroll bar counts rows on screen, wrapped ones
+    // included; a long one's counts pieces (lines, or parts of very long ones), because
+    // counting its rows would mean laying out all of it.
+    m_rowStarts.clear();
+    if (m_doc.Size() <= RowCountingLimit) {
+        m_rowStarts.reserve(size_t(m_doc.PieceCount()) + 1);
+        m_rowStarts.push_back(0);
+        for (qsizetype piece = 0; piece < m_doc.PieceCount(); ++piece)
+            m_rowStarts.push_back(m_rowStarts.back() + LineCountOf(piece));
+    }
+
     // The last top line is the one from which the end of the text fills the view.
     VisualLine top{m_doc.PieceCount() - 1, 0};
     top.line = LineCountOf(top.piece) - 1;
     const qreal height = viewport()->height();
     qreal filled = LineBottom(top.piece, top.line) - LineTop(top.piece, top.line);
+    int lastPageRows = 1;
     for (VisualLine above = top; Previous(above);) {
         const qreal lineHeight = LineBottom(above.piece, above.line) - LineTop(above.piece, above.line);
         if (filled + lineHeight > height)
             break;
         filled += lineHeight;
         top = above;
+        ++lastPageRows;
     }
     m_maxTop = top;
     m_settingScrollBar = true;
-    verticalScrollBar()->setRange(0, int(std::min<qsizetype>(m_maxTop.piece, INT_MAX)));
-    // The bar counts pieces (lines, or parts of very long ones); its handle shows the share
-    // of them that fills the last page.
-    verticalScrollBar()->setPageStep(int(std::clamp<qsizetype>(m_doc.PieceCount() - m_maxTop.piece, 1, INT_MAX)));
+    verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
+    // The handle shows the share of the text that fills the last page.
+    verticalScrollBar()->setPageStep(m_rowStarts.empty()
+                                         ? int(std::clamp<qsizetype>(m_doc.PieceCount() - m_maxTop.piece, 1, INT_MAX))
+                                         : lastPageRows);
     m_settingScrollBar = false;
     if (m_maxTop < m_top)
         SetTop(m_maxTop);
@@ -205,11 +221,26 @@ int TextView::VisibleLineCount() const
     return int(viewport()->height() / std::max<qreal>(1, QFontMetricsF(font()).lineSpacing()));
 }
 
+int TextView::ScrollValue(VisualLine line) const
+{
+    const qsizetype value = m_rowStarts.empty() ? line.piece : m_rowStarts[size_t(line.piece)] + line.line;
+    return int(std::min<qsizetype>(value, INT_MAX));
+}
+
+TextView::VisualLine TextView::LineAtScrollValue(int value) const
+{
+    if (m_rowStarts.empty())
+        return {value, 0};
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end() - 1, qsizetype(value));
+    const qsizetype piece = after - m_rowStarts.begin() - 1;
+    return {piece, int(value - m_rowStarts[size_t(piece)])};
+}
+
 void TextView::SetTop(VisualLine top)
 {
     m_top = std::min(top, m_maxTop);
     m_settingScrollBar = true;
-    verticalScrollBar()->setValue(int(std::min<qsizetype>(m_top.piece, INT_MAX)));
+    verticalScrollBar()->setValue(ScrollValue(m_top));
     m_settingScrollBar = false;
     viewport()->update();
 }
@@ -217,7 +248,7 @@ void TextView::SetTop(VisualLine top)
 void TextView::scrollContentsBy(int, int)
 {
     if (!m_settingScrollBar)
-        SetTop({verticalScrollBar()->value(), 0});
+        SetTop(LineAtScrollValue(verticalScrollBar()->value()));
 }
 
 void TextView::ScrollLines(int lines)

@@ -124,6 +124,8 @@ private:
 
     void UpdateScrollRange();
     void SetTop(VisualLine top);
+    int ScrollValue(VisualLine line) const;
+    VisualLine LineAtScrollValue(int value) const;
     void ScrollLines(int lines);
     void EnsureCursorVisible();
     int VisibleLineCount() const;
@@ -152,6 +154,9 @@ private:
     qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
     VisualLine m_top;
     VisualLine m_maxTop;
+    // Where each piece's rows begin, counted through the text; empty when the text is too
+    // long to lay out whole and the scroll bar counts pieces instead.
+    std::vector<qsizetype> m_rowStarts;
     bool m_settingScrollBar = false;
 
     std::vector<Edit> m_undo;
