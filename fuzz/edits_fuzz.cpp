@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The editor's index under any run of edits: after each one, lines and pieces are what a
-// fresh index of the same text has, and the pieces cover every line in order.
+// fresh index of the same text has, the pieces cover every line in order, and the pieces
+// the edit says it left alone hold what they held.
 #include "FuzzCheck.h"
 #include "platform/TextDocument.h"
 
@@ -37,6 +38,22 @@ void VerifyIndex(const TextDocument &doc)
     }
 }
 
+QString PieceText(const TextDocument &doc, qsizetype index)
+{
+    const TextDocument::Piece piece = doc.PieceAt(index);
+    return doc.Text().mid(piece.start, piece.end - piece.start);
+}
+
+void VerifyUntouched(const TextDocument &before, const TextDocument &after, const TextDocument::Change &change)
+{
+    FUZZ_CHECK(change.firstPiece <= change.oldEndPiece && change.firstPiece <= change.newEndPiece);
+    FUZZ_CHECK(after.PieceCount() - change.newEndPiece == before.PieceCount() - change.oldEndPiece);
+    for (qsizetype index = 0; index < change.firstPiece; ++index)
+        FUZZ_CHECK(PieceText(after, index) == PieceText(before, index));
+    for (qsizetype index = change.newEndPiece; index < after.PieceCount(); ++index)
+        FUZZ_CHECK(PieceText(after, index) == PieceText(before, index - change.newEndPiece + change.oldEndPiece));
+}
+
 } // namespace
 
 // Each edit takes four bytes: what, where (a share of the text), how much, and which run.
@@ -47,21 +64,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const qsizetype at = doc.Size() * data[i + 1] / 255;
         const QString run = QString::fromUtf16(Runs[data[i + 3] % std::size(Runs)]);
         const qsizetype count = qsizetype(data[i + 2]) * 40;
+        const TextDocument before = doc;
+        TextDocument::Change change;
         switch (data[i] % 4) {
         case 0: // insert a long stretch of one run
-            doc.Replace(at, 0, run.repeated(count + 1));
+            change = doc.Replace(at, 0, run.repeated(count + 1));
             break;
         case 1: // remove
-            doc.Replace(at, std::min(count + 1, doc.Size() - at), QString());
+            change = doc.Replace(at, std::min(count + 1, doc.Size() - at), QString());
             break;
         case 2: // replace a little with a run
-            doc.Replace(at, std::min<qsizetype>(data[i + 2] % 8, doc.Size() - at), run);
+            change = doc.Replace(at, std::min<qsizetype>(data[i + 2] % 8, doc.Size() - at), run);
             break;
         default: // replace everything
-            doc.Replace(0, doc.Size(), run.repeated(count % 20000 + 1));
+            change = doc.Replace(0, doc.Size(), run.repeated(count % 20000 + 1));
             break;
         }
         VerifyIndex(doc);
+        VerifyUntouched(before, doc, change);
     }
     return 0;
 }

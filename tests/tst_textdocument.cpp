@@ -140,7 +140,20 @@ private slots:
         QFETCH(QString, inserted);
         TextDocument doc;
         doc.SetText(text);
-        QCOMPARE(doc.Replace(position, length, inserted), text.mid(position, length));
+        TextDocument before;
+        before.SetText(text);
+        const TextDocument::Change change = doc.Replace(position, length, inserted);
+        QCOMPARE(change.removed, text.mid(position, length));
+        // Pieces outside the touched run hold what they held, renumbered after it.
+        const auto pieceText = [](const TextDocument &d, qsizetype index) {
+            const TextDocument::Piece piece = d.PieceAt(index);
+            return d.Text().mid(piece.start, piece.end - piece.start);
+        };
+        for (qsizetype index = 0; index < change.firstPiece; ++index)
+            QCOMPARE(pieceText(doc, index), pieceText(before, index));
+        QCOMPARE(doc.PieceCount() - change.newEndPiece, before.PieceCount() - change.oldEndPiece);
+        for (qsizetype index = change.newEndPiece; index < doc.PieceCount(); ++index)
+            QCOMPARE(pieceText(doc, index), pieceText(before, index - change.newEndPiece + change.oldEndPiece));
         QString expected = text;
         expected.replace(position, length, inserted);
         QCOMPARE(doc.Text(), expected);

@@ -268,6 +268,12 @@ private slots:
         bar->setValue(bar->maximum());
         QTest::mouseClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 3));
         QVERIFY(e.beforeCaret().size() > paragraph.size() / 2);
+        // Lines typed at the end add their rows.
+        const int rows = bar->maximum();
+        Play(e.widget.get(), QStringLiteral("Ctrl+End Return Return"));
+        QCOMPARE(bar->maximum(), rows + 2);
+        Play(e.widget.get(), QStringLiteral("Ctrl+Z"));
+        QCOMPARE(bar->maximum(), rows + 1);
     }
 
     void mouse_data() { AddKindColumn(); }

@@ -198,22 +198,24 @@ void TextDocument::ReplaceInPlace(qsizetype position, qsizetype length, const QS
         m_text.truncate(newSize);
 }
 
-QString TextDocument::Replace(qsizetype position, qsizetype length, const QString &text)
+TextDocument::Change TextDocument::Replace(qsizetype position, qsizetype length, const QString &text)
 {
-    QString removed;
     if (position == 0 && length == m_text.size()) {
         // The whole text goes: hand it over instead of copying it.
-        removed = std::exchange(m_text, text);
+        const qsizetype oldPieces = PieceCount();
+        QString removed = std::exchange(m_text, text);
         IndexLines();
-        return removed;
+        return {std::move(removed), 0, oldPieces, PieceCount()};
     }
-    removed = m_text.mid(position, length);
+    const qsizetype editedLine = LineOf(position);
+    const qsizetype firstPiece = FirstPieceOf(editedLine);
+    const qsizetype oldEndPiece = EndPieceOf(LineOf(position + length));
+    QString removed = m_text.mid(position, length);
     ReplaceInPlace(position, length, text);
 
     // Lines that began inside the removed run are gone; those after it move.
     const auto first = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position);
     const auto last = std::upper_bound(first, m_lineStarts.end(), position + length);
-    const qsizetype editedLine = (first - m_lineStarts.begin()) - 1;
     const qsizetype removedBreaks = last - first;
     const qsizetype shift = text.size() - length;
     for (auto it = last; it != m_lineStarts.end(); ++it)
@@ -223,6 +225,7 @@ QString TextDocument::Replace(qsizetype position, qsizetype length, const QStrin
         added.push_back(position + i + 1);
     const auto at = m_lineStarts.erase(first, last);
     m_lineStarts.insert(at, added.begin(), added.end());
-    ReindexLongLines(editedLine, editedLine + removedBreaks, editedLine + qsizetype(added.size()));
-    return removed;
+    const qsizetype newLastLine = editedLine + qsizetype(added.size());
+    ReindexLongLines(editedLine, editedLine + removedBreaks, newLastLine);
+    return {std::move(removed), firstPiece, oldEndPiece, EndPieceOf(newLastLine)};
 }

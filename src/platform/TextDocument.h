@@ -41,8 +41,18 @@ public:
     // the start of the later one.
     qsizetype PieceOf(qsizetype position) const;
 
-    // Replaces length characters at position with text. Returns what was removed.
-    QString Replace(qsizetype position, qsizetype length, const QString &text);
+    // What an edit did: the text it removed, and the pieces it touched. Pieces before
+    // firstPiece are as they were; those from oldEndPiece on are now numbered from
+    // newEndPiece on and hold the same text.
+    struct Change
+    {
+        QString removed;
+        qsizetype firstPiece;
+        qsizetype oldEndPiece;
+        qsizetype newEndPiece;
+    };
+    // Replaces length characters at position with text.
+    Change Replace(qsizetype position, qsizetype length, const QString &text);
 
 private:
     struct LongLine
@@ -57,6 +67,7 @@ private:
     void ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine, qsizetype newLastLine);
     qsizetype PiecesOf(qsizetype line) const;
     qsizetype FirstPieceOf(qsizetype line) const;
+    qsizetype EndPieceOf(qsizetype line) const { return FirstPieceOf(line) + PiecesOf(line); }
     qsizetype Cut(qsizetype lineStart, qsizetype lineLength, qsizetype piece) const;
 
     QString m_text;

@@ -73,6 +73,7 @@ qreal TextView::TextWidth() const
 void TextView::ForgetLayouts()
 {
     m_layouts.clear();
+    m_rowCounts.clear();
 }
 
 QTextLayout *TextView::Layout(qsizetype piece) const
@@ -182,12 +183,19 @@ void TextView::UpdateScrollRange()
     // A short text is laid out whole, so its scroll bar counts rows on screen, wrapped ones
     // included; a long one's counts pieces (lines, or parts of very long ones), because
     // counting its rows would mean laying out all of it.
-    m_rowStarts.clear();
-    if (m_doc.Size() <= RowCountingLimit) {
-        m_rowStarts.reserve(size_t(m_doc.PieceCount()) + 1);
-        m_rowStarts.push_back(0);
+    if (m_doc.Size() > RowCountingLimit) {
+        m_rowCounts.clear();
+    } else if (qsizetype(m_rowCounts.size()) != m_doc.PieceCount()) {
+        m_rowCounts.clear();
         for (qsizetype piece = 0; piece < m_doc.PieceCount(); ++piece)
-            m_rowStarts.push_back(m_rowStarts.back() + LineCountOf(piece));
+            m_rowCounts.push_back(LineCountOf(piece));
+    }
+    m_rowStarts.clear();
+    if (!m_rowCounts.empty()) {
+        m_rowStarts.reserve(m_rowCounts.size() + 1);
+        m_rowStarts.push_back(0);
+        for (const int rows : m_rowCounts)
+            m_rowStarts.push_back(m_rowStarts.back() + rows);
     }
 
     // The last top line is the one from which the end of the text fills the view.
@@ -439,7 +447,7 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
         return;
     const qsizetype cursorBefore = m_cursor;
     const qsizetype anchorBefore = m_anchor;
-    const QString removed = m_doc.Replace(position, length, text);
+    const QString removed = ReplaceText(position, length, text);
 
     // A new edit ends what could be redone; a run of typing, or of deleting, undoes as one.
     m_undo.resize(m_undoDone);
@@ -458,7 +466,6 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
     }
     m_undoDone = m_undo.size();
     m_lastEdit = kind;
-    Changed(position, removed, text);
     m_cursor = m_anchor = position + text.size();
     m_goalX = -1;
     EnsureCursorVisible();
@@ -466,16 +473,36 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
     Q_EMIT cursorPositionChanged();
 }
 
-void TextView::Changed(qsizetype position, const QString &removed, const QString &inserted)
+// Changes the text and what is laid out of it; returns what was removed.
+QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text)
 {
-    ForgetLayouts();
+    TextDocument::Change change = m_doc.Replace(position, length, text);
+    // Pieces the edit did not touch keep their layouts and row counts, renumbered: a key
+    // typed costs the layout of its own line, whatever the size of the text.
+    const qsizetype shift = change.newEndPiece - change.oldEndPiece;
+    std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> kept;
+    for (auto &[piece, layout] : m_layouts) {
+        if (piece < change.firstPiece)
+            kept.emplace(piece, std::move(layout));
+        else if (piece >= change.oldEndPiece)
+            kept.emplace(piece + shift, std::move(layout));
+    }
+    m_layouts = std::move(kept);
+    if (!m_rowCounts.empty()) {
+        const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece,
+                                          m_rowCounts.begin() + change.oldEndPiece);
+        m_rowCounts.insert(at, size_t(change.newEndPiece - change.firstPiece), 0);
+        for (qsizetype piece = change.firstPiece; piece < change.newEndPiece; ++piece)
+            m_rowCounts[size_t(piece)] = LineCountOf(piece);
+    }
     UpdateScrollRange();
     viewport()->update();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, int(position), removed, inserted);
+        QAccessibleTextUpdateEvent update(this, int(position), change.removed, text);
         QAccessible::updateAccessibility(&update);
     }
     Q_EMIT textChanged();
+    return std::move(change.removed);
 }
 
 void TextView::Undo()
@@ -483,8 +510,7 @@ void TextView::Undo()
     if (!CanUndo())
         return;
     const Edit &edit = m_undo[--m_undoDone];
-    m_doc.Replace(edit.position, edit.inserted.size(), edit.removed);
-    Changed(edit.position, edit.inserted, edit.removed);
+    ReplaceText(edit.position, edit.inserted.size(), edit.removed);
     m_lastEdit = EditKind::Other;
     m_cursor = edit.cursorBefore;
     m_anchor = edit.anchorBefore;
@@ -498,8 +524,7 @@ void TextView::Redo()
     if (!CanRedo())
         return;
     const Edit &edit = m_undo[m_undoDone++];
-    m_doc.Replace(edit.position, edit.removed.size(), edit.inserted);
-    Changed(edit.position, edit.removed, edit.inserted);
+    ReplaceText(edit.position, edit.removed.size(), edit.inserted);
     m_lastEdit = EditKind::Other;
     m_cursor = m_anchor = edit.position + edit.inserted.size();
     m_goalX = -1;

@@ -140,7 +140,7 @@ private:
     bool HandleEditKey(QKeyEvent *event);
 
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
-    void Changed(qsizetype position, const QString &removed, const QString &inserted);
+    QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
     void ShareSelection() const;
     bool InSelection(qsizetype position) const;
@@ -157,6 +157,7 @@ private:
     // Where each piece's rows begin, counted through the text; empty when the text is too
     // long to lay out whole and the scroll bar counts pieces instead.
     std::vector<qsizetype> m_rowStarts;
+    std::vector<int> m_rowCounts; // rows of each piece, kept across edits
     bool m_settingScrollBar = false;
 
     std::vector<Edit> m_undo;
