@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TestSupport.h"
+
+#include <cstring>
 #include "library/AnsiCodePage.h"
 #include "library/Decoding.h"
 #include "library/LineRules.h"
@@ -125,6 +127,18 @@ private slots:
         QFETCH(int, codePage);
         QFETCH(QString, text);
         QCOMPARE(DecodeText(bytes, codePage), text);
+        // Read in pieces as small as a byte, with no idea of the size beforehand: a mark or
+        // a character split between reads decodes as if read whole.
+        for (const qsizetype piece : {1, 2, 3, 5}) {
+            qsizetype at = 0;
+            const QString streamed = DecodeWhileReading(codePage, 0, 8, [&](char *to, qsizetype most) {
+                const qsizetype n = std::min({piece, most, bytes.size() - at});
+                std::memcpy(to, bytes.constData() + at, size_t(n));
+                at += n;
+                return n;
+            });
+            QCOMPARE(streamed, text);
+        }
     }
 
     // Random bytes behind a UTF-8 mark decode as the byte-by-byte reference says.

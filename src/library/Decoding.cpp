@@ -15,12 +15,6 @@
 
 namespace {
 
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
 // Every byte sequence a converter cannot turn into a character becomes U+FFFD, whatever
 // substitute the code page itself would name.
 void SubstituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args, const char *,
@@ -33,44 +27,16 @@ void SubstituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args,
     ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
 }
 
-
-Converter OpenConverter(const char *name)
+// Units of UTF-16 in the given byte order into out; an odd last byte is left.
+void Utf16Into(QByteArrayView bytes, TextEncoding byteOrder, QChar *out)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(name, &status));
-    if (U_FAILURE(status))
-        throw std::runtime_error(std::string("No converter for ") + name);
-    ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr,
-                        nullptr, &status);
-    return converter;
-}
-
-QString DecodeWith(const char *converterName, QByteArrayView bytes)
-{
-    Converter converter = OpenConverter(converterName);
-    // Each character these encodings hold takes at least as many bytes as UTF-16 units,
-    // and each bad sequence gives one unit; the loop below still grows the text if needed.
-    QString text = UnwrittenText(bytes.size() + 1);
-    const char *source = bytes.data();
-    const char *sourceEnd = source + bytes.size();
-    qsizetype written = 0;
-    for (;;) {
-        auto *target = reinterpret_cast<UChar *>(text.data()) + written;
-        auto *targetEnd = reinterpret_cast<UChar *>(text.data()) + text.size();
-        UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, true,
-                       &status);
-        written = target - reinterpret_cast<UChar *>(text.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            text.resize(text.size() * 2);
-            continue;
-        }
-        if (U_FAILURE(status))
-            throw std::runtime_error(std::string("Cannot decode text: ") + u_errorName(status));
-        break;
-    }
-    text.truncate(written);
-    return text;
+    const qsizetype units = bytes.size() / 2;
+    auto *to = reinterpret_cast<char16_t *>(out);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    if (byteOrder == TextEncoding::Utf16BE)
+        qFromBigEndian<char16_t>(in, units, to);
+    else
+        qFromLittleEndian<char16_t>(in, units, to);
 }
 
 } // namespace
@@ -84,34 +50,159 @@ QString DecodeUtf8(QByteArrayView bytes)
 
 QString DecodeUtf16(QByteArrayView bytes, TextEncoding byteOrder)
 {
-    const qsizetype units = bytes.size() / 2;
-    QString text = UnwrittenText(units);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    const uchar *in = reinterpret_cast<const uchar *>(bytes.data());
-    if (byteOrder == TextEncoding::Utf16BE)
-        qFromBigEndian<char16_t>(in, units, out);
-    else
-        qFromLittleEndian<char16_t>(in, units, out);
+    QString text = UnwrittenText(bytes.size() / 2);
+    Utf16Into(bytes, byteOrder, text.data());
     return text;
-}
-
-QString DecodeCodePage(QByteArrayView bytes, int codePage)
-{
-    return DecodeWith(CodePageConverterName(codePage).constData(), bytes);
 }
 
 QString DecodeText(QByteArrayView bytes, int ansiCodePage)
 {
-    const ByteOrderMark mark = DetectByteOrderMark(bytes);
-    const QByteArrayView body = bytes.sliced(mark.length);
-    switch (mark.encoding) {
-    case TextEncoding::Utf8:
-        return DecodeUtf8(body);
+    StreamDecoder decoder(ansiCodePage, bytes.size());
+    return decoder.Finish(bytes);
+}
+
+namespace {
+
+// Where a read's bytes stop being decodable on their own: before a sequence that the end
+// cuts off. A byte from C0 up is never a continuation, so a sequence begun before the last
+// such byte is already complete or broken and decodes the same whatever follows.
+qsizetype Utf8CompleteLength(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 3; --i) {
+        const auto byte = static_cast<uint8_t>(bytes[i]);
+        if (byte < 0x80)
+            break;
+        if (byte >= 0xC0) {
+            const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return bytes.size() - i < length ? i : bytes.size();
+        }
+    }
+    return bytes.size();
+}
+
+} // namespace
+
+void StreamDecoder::ConverterCloser::operator()(UConverter *converter) const
+{
+    ucnv_close(converter);
+}
+
+StreamDecoder::StreamDecoder(int ansiCodePage, qint64 sizeHint)
+    : m_ansiCodePage(ansiCodePage), m_sizeHint(std::max<qint64>(sizeHint, 0))
+{
+}
+
+StreamDecoder::~StreamDecoder() = default;
+
+void StreamDecoder::Start(QByteArrayView firstBytes)
+{
+    m_started = true;
+    m_encoding = DetectByteOrderMark(firstBytes).encoding;
+    // Room for the whole expected text at once: at most one unit per byte, half that for
+    // UTF-16; a file that grows while it is read makes the text grow.
+    const bool utf16 = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    m_text = UnwrittenText(qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1);
+    if (m_encoding == TextEncoding::AnsiCodePage) {
+        const QByteArray name = CodePageConverterName(m_ansiCodePage);
+        UErrorCode status = U_ZERO_ERROR;
+        m_converter.reset(ucnv_open(name.constData(), &status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("No converter for " + name.toStdString());
+        ucnv_setToUCallBack(m_converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    }
+}
+
+void StreamDecoder::Reserve(qsizetype units)
+{
+    if (m_text.size() - m_written < units)
+        m_text.resize(std::max(m_text.size() * 2, m_written + units));
+}
+
+qsizetype StreamDecoder::Feed(QByteArrayView bytes)
+{
+    if (!m_started) {
+        // The mark is three bytes at most; wait for them.
+        if (bytes.size() < 3)
+            return bytes.size();
+        Start(bytes);
+        bytes = bytes.sliced(DetectByteOrderMark(bytes).length);
+    }
+    switch (m_encoding) {
+    case TextEncoding::Utf8: {
+        const qsizetype complete = Utf8CompleteLength(bytes);
+        Reserve(complete);
+        m_written += DecodeUtf8Into(bytes.first(complete), m_text.data() + m_written);
+        return bytes.size() - complete;
+    }
     case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return DecodeUtf16(body, mark.encoding);
+    case TextEncoding::Utf16BE: {
+        const qsizetype units = bytes.size() / 2;
+        Reserve(units);
+        Utf16Into(bytes, m_encoding, m_text.data() + m_written);
+        m_written += units;
+        return bytes.size() % 2;
+    }
     case TextEncoding::AnsiCodePage:
         break;
     }
-    return DecodeCodePage(body, ansiCodePage);
+    // The converter keeps a sequence cut off by the end of the read until the next call.
+    Convert(bytes, false);
+    return 0;
+}
+
+void StreamDecoder::Convert(QByteArrayView bytes, bool last)
+{
+    const char *source = bytes.data();
+    const char *sourceEnd = source + bytes.size();
+    for (;;) {
+        // These code pages give at most one unit per byte, and one for each bad sequence.
+        Reserve(sourceEnd - source + 8);
+        auto *target = reinterpret_cast<UChar *>(m_text.data()) + m_written;
+        auto *targetEnd = reinterpret_cast<UChar *>(m_text.data()) + m_text.size();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, last, &status);
+        m_written = target - reinterpret_cast<UChar *>(m_text.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status))
+            throw std::runtime_error(std::string("Cannot decode text: ") + u_errorName(status));
+        return;
+    }
+}
+
+QString StreamDecoder::Finish(QByteArrayView rest)
+{
+    if (!m_started) {
+        Start(rest);
+        rest = rest.sliced(DetectByteOrderMark(rest).length);
+    }
+    if (m_encoding == TextEncoding::Utf8) {
+        // What is left is a cut-off sequence: it decodes to replacement characters.
+        Reserve(rest.size());
+        m_written += DecodeUtf8Into(rest, m_text.data() + m_written);
+    } else if (m_encoding != TextEncoding::AnsiCodePage) {
+        Feed(rest); // an odd last byte is ignored
+    } else {
+        Convert(rest, true);
+    }
+    m_text.truncate(m_written);
+    return std::move(m_text);
+}
+
+QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
+                           const std::function<qsizetype(char *to, qsizetype most)> &read)
+{
+    StreamDecoder decoder(ansiCodePage, sizeHint);
+    // Room for what a read leaves (three bytes at most) and more.
+    QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
+    qsizetype left = 0;
+    for (;;) {
+        const qsizetype got = read(buffer.data() + left, buffer.size() - left);
+        if (got == 0)
+            break;
+        const qsizetype have = left + got;
+        left = decoder.Feed(QByteArrayView(buffer.constData(), have));
+        std::memmove(buffer.data(), buffer.constData() + have - left, size_t(left));
+    }
+    return decoder.Finish(QByteArrayView(buffer.constData(), left));
 }

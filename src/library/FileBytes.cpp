@@ -37,7 +37,7 @@ QByteArray AbsolutePath(const QByteArray &path)
     RaiseOpenError(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Closes the file on every way out.
+// Closes the file on every way out until released.
 class FileDescriptor
 {
 public:
@@ -49,7 +49,8 @@ public:
     }
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
+    // Keeps the file open: its new owner closes it.
+    void Release() { m_fd = -1; }
 
 private:
     int m_fd;
@@ -89,11 +90,12 @@ qint64 AvailableMemory()
     return available < 0 ? LLONG_MAX : available + swapFree;
 }
 
-QByteArray ReadFileBytes(const QByteArray &path)
+FileReader::FileReader(const QByteArray &path)
+    : m_path(path)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
-    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
+    m_fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (m_fd < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is rather than what open() says.
         struct stat status {};
@@ -101,9 +103,10 @@ QByteArray ReadFileBytes(const QByteArray &path)
             RaiseOpenError(path, QStringLiteral("Not a regular file"));
         RaiseSystemError(path, error);
     }
+    FileDescriptor closeOnError(m_fd);
 
     struct stat status {};
-    if (fstat(file.get(), &status) != 0)
+    if (fstat(m_fd, &status) != 0)
         RaiseSystemError(path, errno);
     if (S_ISDIR(status.st_mode))
         RaiseSystemError(path, EISDIR);
@@ -112,25 +115,40 @@ QByteArray ReadFileBytes(const QByteArray &path)
 
     // The text is decoded next, to at most two bytes per byte read; refuse at once what
     // cannot fit rather than have the system end the program halfway.
-    const qint64 expected = status.st_size;
-    if (expected > AvailableMemory() / 3)
+    m_sizeHint = status.st_size;
+    if (m_sizeHint > AvailableMemory() / 3)
         throw std::bad_alloc();
+    closeOnError.Release();
+}
 
+FileReader::~FileReader()
+{
+    ::close(m_fd);
+}
+
+qsizetype FileReader::Read(char *to, qsizetype most)
+{
+    for (;;) {
+        const ssize_t got = ::read(m_fd, to, static_cast<size_t>(most));
+        if (got >= 0)
+            return got;
+        if (errno != EINTR)
+            RaiseSystemError(m_path, errno);
+    }
+}
+
+QByteArray ReadFileBytes(const QByteArray &path)
+{
+    FileReader file(path);
     // The size stat reports is a hint only: files under /proc report 0, and a file may
     // grow while it is read. Read to the end, once.
-    QByteArray bytes(static_cast<qsizetype>(expected) + 1, Qt::Uninitialized);
+    QByteArray bytes(static_cast<qsizetype>(file.SizeHint()) + 1, Qt::Uninitialized);
     AdviseHugePages(bytes.data(), size_t(bytes.size()));
     qsizetype filled = 0;
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(file.get(), bytes.data() + filled,
-                                   static_cast<size_t>(bytes.size() - filled));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            RaiseSystemError(path, errno);
-        }
+        const qsizetype got = file.Read(bytes.data() + filled, bytes.size() - filled);
         if (got == 0)
             break;
         filled += got;
