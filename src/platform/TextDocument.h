@@ -9,9 +9,10 @@
 // in one pass on load and patched on each edit, so nothing is laid out or copied per line.
 //
 // A very long line is cut into pieces of about PieceLength characters (a cut moves back by
-// up to CutSearch to a better place), each laid out on its own: a 10 MB line without a break is then shown, scrolled and edited by laying out
-// only the pieces on screen. A piece ends where a line may break (after a space, between
-// ideographs), so the cut shows at most as one early wrap every few thousand characters.
+// up to CutSearch to a better place), each laid out on its own: a 10 MB line without a
+// break is then shown, scrolled and edited by laying out only the pieces on screen. A piece
+// ends where a line may break (after a space, between ideographs), so the cut shows at most
+// as one early wrap every few thousand characters.
 class TextDocument
 {
 public:

@@ -216,9 +216,9 @@ void TextView::UpdateScrollRange()
     m_settingScrollBar = true;
     verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
     // The handle shows the share of the text that fills the last page.
-    verticalScrollBar()->setPageStep(m_rowStarts.empty()
-                                         ? int(std::clamp<qsizetype>(m_doc.PieceCount() - m_maxTop.piece, 1, INT_MAX))
-                                         : lastPageRows);
+    const qsizetype lastPagePieces = m_doc.PieceCount() - m_maxTop.piece;
+    verticalScrollBar()->setPageStep(m_rowStarts.empty() ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
+                                                         : lastPageRows);
     m_settingScrollBar = false;
     if (m_maxTop < m_top)
         SetTop(m_maxTop);
@@ -421,9 +421,11 @@ qsizetype TextView::PositionAt(QPoint point) const
 {
     qreal pieceTop = -LineTop(m_top.piece, m_top.line);
     VisualLine line = m_top;
-    for (VisualLine next = line; pieceTop + LineBottom(line.piece, line.line) <= point.y() && Next(next); line = next) {
+    // Down from the top line to the one whose bottom is below the point, or the last.
+    for (VisualLine next = line; pieceTop + LineBottom(line.piece, line.line) <= point.y() && Next(next);) {
         if (next.piece != line.piece)
             pieceTop += PieceHeight(line.piece);
+        line = next;
     }
     return PositionInLine(line, point.x());
 }

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QString>
 #include <QTextLayout>
 #include <memory>
@@ -137,7 +138,9 @@ private:
     qsizetype VisualLineEnd(qsizetype position) const;
     void WordAt(qsizetype position, qsizetype &start, qsizetype &end) const;
     bool HandleMoveKey(QKeyEvent *event);
+    qsizetype MoveTarget(QKeySequence::StandardKey move, bool select);
     bool HandleEditKey(QKeyEvent *event);
+    void DeleteNextTo(bool forwards, bool word);
 
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);

@@ -127,31 +127,15 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
         const bool select = event->matches(m.select);
         if (!select && !event->matches(m.move))
             continue;
-        const qsizetype at = m_cursor;
         const bool vertical = m.move == QKeySequence::MoveToNextLine || m.move == QKeySequence::MoveToPreviousLine
-                              || m.move == QKeySequence::MoveToNextPage || m.move == QKeySequence::MoveToPreviousPage;
-        if (vertical && m_goalX < 0)
-            m_goalX = CaretX(at);
+                              || m.move == QKeySequence::MoveToNextPage
+                              || m.move == QKeySequence::MoveToPreviousPage;
+        // A run of vertical moves aims at the column where it began.
         if (!vertical)
             m_goalX = -1;
-        qsizetype to = at;
-        const int page = std::max(1, VisibleLineCount() - 1);
-        switch (m.move) {
-        case QKeySequence::MoveToNextChar: to = !select && HasSelection() ? std::max(m_cursor, m_anchor) : NextPosition(at, QTextLayout::SkipCharacters); break;
-        case QKeySequence::MoveToPreviousChar: to = !select && HasSelection() ? std::min(m_cursor, m_anchor) : PreviousPosition(at, QTextLayout::SkipCharacters); break;
-        case QKeySequence::MoveToNextWord: to = NextPosition(at, QTextLayout::SkipWords); break;
-        case QKeySequence::MoveToPreviousWord: to = PreviousPosition(at, QTextLayout::SkipWords); break;
-        case QKeySequence::MoveToNextLine: to = VerticalMove(at, 1); break;
-        case QKeySequence::MoveToPreviousLine: to = VerticalMove(at, -1); break;
-        case QKeySequence::MoveToStartOfLine: to = VisualLineStart(at); break;
-        case QKeySequence::MoveToEndOfLine: to = VisualLineEnd(at); break;
-        case QKeySequence::MoveToStartOfDocument: to = 0; break;
-        case QKeySequence::MoveToEndOfDocument: to = m_doc.Size(); break;
-        case QKeySequence::MoveToNextPage: ScrollLines(page); to = VerticalMove(at, page); break;
-        case QKeySequence::MoveToPreviousPage: ScrollLines(-page); to = VerticalMove(at, -page); break;
-        default: break;
-        }
-        MoveCursor(to, select);
+        else if (m_goalX < 0)
+            m_goalX = CaretX(m_cursor);
+        MoveCursor(MoveTarget(m.move, select), select);
         if (select)
             ShareSelection();
         return true;
@@ -159,40 +143,90 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
     return false;
 }
 
+qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
+{
+    const qsizetype at = m_cursor;
+    const int page = std::max(1, VisibleLineCount() - 1);
+    switch (move) {
+    case QKeySequence::MoveToNextChar:
+        // Without Shift, the arrow first ends a selection at its far side.
+        if (!select && HasSelection())
+            return std::max(m_cursor, m_anchor);
+        return NextPosition(at, QTextLayout::SkipCharacters);
+    case QKeySequence::MoveToPreviousChar:
+        if (!select && HasSelection())
+            return std::min(m_cursor, m_anchor);
+        return PreviousPosition(at, QTextLayout::SkipCharacters);
+    case QKeySequence::MoveToNextWord:
+        return NextPosition(at, QTextLayout::SkipWords);
+    case QKeySequence::MoveToPreviousWord:
+        return PreviousPosition(at, QTextLayout::SkipWords);
+    case QKeySequence::MoveToNextLine:
+        return VerticalMove(at, 1);
+    case QKeySequence::MoveToPreviousLine:
+        return VerticalMove(at, -1);
+    case QKeySequence::MoveToStartOfLine:
+        return VisualLineStart(at);
+    case QKeySequence::MoveToEndOfLine:
+        return VisualLineEnd(at);
+    case QKeySequence::MoveToStartOfDocument:
+        return 0;
+    case QKeySequence::MoveToEndOfDocument:
+        return m_doc.Size();
+    case QKeySequence::MoveToNextPage:
+        ScrollLines(page);
+        return VerticalMove(at, page);
+    case QKeySequence::MoveToPreviousPage:
+        ScrollLines(-page);
+        return VerticalMove(at, -page);
+    default:
+        return at;
+    }
+}
+
 bool TextView::HandleEditKey(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll)) SelectAll();
-    else if (event->matches(QKeySequence::Copy)) Copy();
-    else if (event->matches(QKeySequence::Cut)) Cut();
-    else if (event->matches(QKeySequence::Paste)) Paste();
-    else if (event->matches(QKeySequence::Undo)) Undo();
-    else if (event->matches(QKeySequence::Redo)) Redo();
-    else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
-        const qsizetype start = std::min(m_cursor, m_anchor);
-        Apply(start, std::max(m_cursor, m_anchor) - start, QStringLiteral("\r\n"), EditKind::Other);
-    } else if (event->matches(QKeySequence::DeleteStartOfWord) || event->matches(QKeySequence::DeleteEndOfWord)
-               || event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace) {
-        if (HasSelection()) {
-            Delete();
-            return true;
-        }
-        const bool backwards = event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord);
-        const QTextLayout::CursorMode mode = event->matches(QKeySequence::DeleteStartOfWord)
-                                                     || event->matches(QKeySequence::DeleteEndOfWord)
-                                                 ? QTextLayout::SkipWords
-                                                 : QTextLayout::SkipCharacters;
-        // Backspace takes a whole character only where it was typed as one (a surrogate
-        // pair, a line break); after a combining mark it takes just the mark, as editors do.
-        qsizetype other = backwards ? PreviousPosition(m_cursor, mode) : NextPosition(m_cursor, mode);
-        if (backwards && mode == QTextLayout::SkipCharacters && m_cursor > 0 && PlainText()[m_cursor - 1] != u'\n') {
-            other = m_cursor - (PlainText()[m_cursor - 1].isLowSurrogate() && m_cursor > 1 ? 2 : 1);
-        }
-        const qsizetype start = std::min(m_cursor, other);
-        Apply(start, std::max(m_cursor, other) - start, QString(), EditKind::Deleting);
-    } else {
+    const qsizetype selectionStart = std::min(m_cursor, m_anchor);
+    const qsizetype selectionLength = std::max(m_cursor, m_anchor) - selectionStart;
+    if (event->matches(QKeySequence::SelectAll))
+        SelectAll();
+    else if (event->matches(QKeySequence::Copy))
+        Copy();
+    else if (event->matches(QKeySequence::Cut))
+        Cut();
+    else if (event->matches(QKeySequence::Paste))
+        Paste();
+    else if (event->matches(QKeySequence::Undo))
+        Undo();
+    else if (event->matches(QKeySequence::Redo))
+        Redo();
+    else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+        Apply(selectionStart, selectionLength, QStringLiteral("\r\n"), EditKind::Other);
+    else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
+        DeleteNextTo(false, event->matches(QKeySequence::DeleteStartOfWord));
+    else if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord))
+        DeleteNextTo(true, event->matches(QKeySequence::DeleteEndOfWord));
+    else
         return false;
-    }
     return true;
+}
+
+// Backspace and Delete: the selection if there is one, else a character or a word beside
+// the caret.
+void TextView::DeleteNextTo(bool forwards, bool word)
+{
+    if (HasSelection()) {
+        Delete();
+        return;
+    }
+    const QTextLayout::CursorMode mode = word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    qsizetype other = forwards ? NextPosition(m_cursor, mode) : PreviousPosition(m_cursor, mode);
+    // Backspace takes a whole character only where it was typed as one (a surrogate pair, a
+    // line break); after a combining mark it takes just the mark, as editors do.
+    if (!forwards && !word && m_cursor > 0 && PlainText()[m_cursor - 1] != u'\n')
+        other = m_cursor - (PlainText()[m_cursor - 1].isLowSurrogate() && m_cursor > 1 ? 2 : 1);
+    const qsizetype start = std::min(m_cursor, other);
+    Apply(start, std::max(m_cursor, other) - start, QString(), EditKind::Deleting);
 }
 
 bool TextView::event(QEvent *event)
