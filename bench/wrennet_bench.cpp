@@ -16,6 +16,8 @@
 //   wrennet_bench ctrl-end <library dir>   the first article open; then Ctrl+End, and a
 //                                          letter typed there, each until painted; then a
 //                                          letter typed at the start
+//   wrennet_bench find <library dir>       the reader; then a letter typed into the title
+//                                          list that no title begins with
 //   wrennet_bench quit <library dir>       the reader with the first article open; prints the
 //                                          monotonic clock in ns just before it closes, so
 //                                          the caller can time close to process gone
@@ -179,6 +181,17 @@ int main(int argc, char *argv[])
         answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_Home, Qt::ControlModifier); });
         const double typedAtStart = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
         std::printf("%.1f %.1f %d %.1f\n", end, typed, atEnd, typedAtStart);
+        return 0;
+    }
+    if (mode == "find") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        Form1->ListBox1->setFocus();
+        // A letter no title begins with: every title is looked at.
+        Clock.restart();
+        QTest::keyClick(Form1->ListBox1, Qt::Key_X);
+        std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
         return 0;
     }
     if (mode == "quit") {

@@ -75,8 +75,27 @@ bool StartsWithCaseFolded(QStringView text, QStringView foldedPrefix)
 {
     if (foldedPrefix.isEmpty())
         return true;
+    if (text.isEmpty())
+        return false;
+    // An ASCII letter folds to one ASCII letter, so most entries are told apart by their
+    // first unit alone, without folding them (a million titles are searched per key).
+    const char16_t first = text.front().unicode();
+    if (first < 0x80) {
+        const char16_t folded = first >= u'A' && first <= u'Z' ? char16_t(first + (u'a' - u'A')) : first;
+        if (folded != foldedPrefix.front().unicode())
+            return false;
+    }
     // Folding never shortens a text, so the first prefix-length units of the entry (one more,
     // so that a surrogate pair is not cut) fold to at least as many units as the prefix has.
     const QStringView head = text.first(std::min(text.size(), foldedPrefix.size() + 1));
-    return QStringView(CaseFolded(head)).startsWith(foldedPrefix);
+    constexpr qsizetype OnStack = 64;
+    if (head.size() * 3 > OnStack)
+        return QStringView(CaseFolded(head)).startsWith(foldedPrefix);
+    UChar buffer[OnStack];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = u_strFoldCase(buffer, OnStack, reinterpret_cast<const UChar *>(head.utf16()),
+                                         static_cast<int32_t>(head.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status))
+        return QStringView(CaseFolded(head)).startsWith(foldedPrefix);
+    return QStringView(reinterpret_cast<const QChar *>(buffer), length).startsWith(foldedPrefix);
 }
