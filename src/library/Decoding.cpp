@@ -99,9 +99,13 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
     m_started = true;
     m_encoding = DetectByteOrderMark(firstBytes).encoding;
     // Room for the whole expected text at once: at most one unit per byte, half that for
-    // UTF-16; a file that grows while it is read makes the text grow.
+    // UTF-16; a file that grows while it is read makes the text grow. An eighth more is
+    // kept (as address space only, never touched unless used) so that widening lone line
+    // breaks to CR LF afterwards can happen in place: growing a large buffer later would
+    // remap it, and remapped memory loses its huge pages.
     const bool utf16 = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
-    m_text = UnwrittenText(qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1);
+    const qsizetype units = qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1;
+    m_text = UnwrittenText(units + units / 8);
     if (m_encoding == TextEncoding::AnsiCodePage) {
         const QByteArray name = CodePageConverterName(m_ansiCodePage);
         UErrorCode status = U_ZERO_ERROR;

@@ -4,6 +4,7 @@
 #include "library/HugePages.h"
 
 #include <algorithm>
+#include <cstring>
 
 std::vector<QStringView> SplitLines(QStringView text)
 {
@@ -31,11 +32,11 @@ std::vector<QStringView> SplitLines(QStringView text)
     return lines;
 }
 
-QString UniformLineBreaks(const QString &text)
+QString UniformLineBreaks(QString text)
 {
-    // Count the lone breaks first, so the result is written once into memory of its final
-    // size. Qt's search for one character is vectorised, so the text is searched twice, for
-    // each kind of break, rather than walked once character by character.
+    // Count the lone breaks first. Qt's search for one character is vectorised, so the text
+    // is searched twice, for each kind of break, rather than walked once character by
+    // character.
     const QStringView view(text);
     const qsizetype size = text.size();
     qsizetype lone = 0;
@@ -46,18 +47,26 @@ QString UniformLineBreaks(const QString &text)
     if (lone == 0)
         return text; // shared, not copied
 
-    QString result = UnwrittenText(size + lone);
-    QChar *out = result.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            *out++ = u'\r';
-            *out++ = u'\n';
-            if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            *out++ = c;
-        }
+    // The breaks are widened in place, from the end, so a large text is never held twice
+    // (its buffer grows where it lies when it can). The runs between breaks move whole; once
+    // the first lone break is done, what precedes it is already where it belongs.
+    text.resize(size + lone);
+    char16_t *data = reinterpret_cast<char16_t *>(text.data());
+    qsizetype read = size;
+    qsizetype write = size + lone;
+    while (write > read) {
+        // While write is ahead of read a lone break lies before read, so this stops.
+        qsizetype at = read - 1;
+        while (data[at] != u'\n' && data[at] != u'\r')
+            --at;
+        const qsizetype run = read - at - 1;
+        std::memmove(data + write - run, data + at + 1, size_t(run) * sizeof(char16_t));
+        write -= run;
+        read = at;
+        if (data[at] == u'\n' && at > 0 && data[at - 1] == u'\r')
+            --read; // CR LF stays as it is
+        data[--write] = u'\n';
+        data[--write] = u'\r';
     }
-    return result;
+    return text;
 }

@@ -12,4 +12,4 @@ std::vector<QStringView> SplitLines(QStringView text);
 
 // The text with every line break made CR LF: a lone LF or a lone CR becomes CR LF. A text
 // that needs no change comes back shared, not copied.
-QString UniformLineBreaks(const QString &text);
+QString UniformLineBreaks(QString text);
