@@ -155,7 +155,7 @@ private slots:
                 b = static_cast<char>(random.bounded(3) == 0 ? random.bounded(256)
                                                              : pool[random.bounded(int(sizeof pool))]);
             }
-            QCOMPARE(DecodeUtf8(bytes), ReferenceUtf8(bytes));
+            QCOMPARE(DecodeText("\xEF\xBB\xBF" + bytes, 1252), ReferenceUtf8(bytes));
         }
     }
 
@@ -166,8 +166,8 @@ private slots:
         QByteArray bytes(4097, Qt::Uninitialized);
         for (char &b : bytes)
             b = static_cast<char>(random.bounded(256));
-        const QString little = DecodeUtf16(bytes, TextEncoding::Utf16LE);
-        const QString big = DecodeUtf16(bytes, TextEncoding::Utf16BE);
+        const QString little = DecodeText("\xFF\xFE" + bytes, 1252);
+        const QString big = DecodeText("\xFE\xFF" + bytes, 1252);
         QCOMPARE(little.size(), 2048);
         for (int i = 0; i < 2048; ++i) {
             const auto lo = static_cast<unsigned char>(bytes[2 * i]);

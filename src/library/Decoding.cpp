@@ -39,30 +39,6 @@ void Utf16Into(QByteArrayView bytes, TextEncoding byteOrder, QChar *out)
         qFromLittleEndian<char16_t>(in, units, to);
 }
 
-} // namespace
-
-QString DecodeUtf8(QByteArrayView bytes)
-{
-    QString text = UnwrittenText(bytes.size());
-    text.truncate(DecodeUtf8Into(bytes, text.data()));
-    return text;
-}
-
-QString DecodeUtf16(QByteArrayView bytes, TextEncoding byteOrder)
-{
-    QString text = UnwrittenText(bytes.size() / 2);
-    Utf16Into(bytes, byteOrder, text.data());
-    return text;
-}
-
-QString DecodeText(QByteArrayView bytes, int ansiCodePage)
-{
-    StreamDecoder decoder(ansiCodePage, bytes.size());
-    return decoder.Finish(bytes);
-}
-
-namespace {
-
 // Where a read's bytes stop being decodable on their own: before a sequence that the end
 // cuts off. A byte from C0 up is never a continuation, so a sequence begun before the last
 // such byte is already complete or broken and decodes the same whatever follows.
@@ -80,19 +56,44 @@ qsizetype Utf8CompleteLength(QByteArrayView bytes)
     return bytes.size();
 }
 
-} // namespace
-
-void StreamDecoder::ConverterCloser::operator()(UConverter *converter) const
+// Decodes a content file's bytes as they are read, into one text, so that the whole file
+// never has to be in memory beside its text. The result is DecodeText's on all the bytes.
+class StreamDecoder
 {
-    ucnv_close(converter);
-}
+public:
+    // sizeHint: how many bytes the file is expected to have; the text is sized for it once.
+    StreamDecoder(int ansiCodePage, qint64 sizeHint);
+
+    // Decodes what it can of bytes and returns how many bytes at their end it left: a mark
+    // or a character cut off by the end of the read. Those go first in the next call.
+    qsizetype Feed(QByteArrayView bytes);
+    // The text, after the last bytes (what the last Feed left).
+    QString Finish(QByteArrayView rest);
+
+private:
+    void Start(QByteArrayView firstBytes);
+    void Reserve(qsizetype units);
+    void Convert(QByteArrayView bytes, bool last);
+
+    int m_ansiCodePage;
+    qint64 m_sizeHint;
+    bool m_started = false;
+    TextEncoding m_encoding = TextEncoding::AnsiCodePage;
+    QString m_text;
+    qsizetype m_written = 0;
+    struct ConverterCloser
+    {
+        void operator()(UConverter *converter) const { ucnv_close(converter); }
+    };
+    std::unique_ptr<UConverter, ConverterCloser> m_converter;
+};
+
+} // namespace
 
 StreamDecoder::StreamDecoder(int ansiCodePage, qint64 sizeHint)
     : m_ansiCodePage(ansiCodePage), m_sizeHint(std::max<qint64>(sizeHint, 0))
 {
 }
-
-StreamDecoder::~StreamDecoder() = default;
 
 void StreamDecoder::Start(QByteArrayView firstBytes)
 {
@@ -191,6 +192,12 @@ QString StreamDecoder::Finish(QByteArrayView rest)
     }
     m_text.truncate(m_written);
     return std::move(m_text);
+}
+
+QString DecodeText(QByteArrayView bytes, int ansiCodePage)
+{
+    StreamDecoder decoder(ansiCodePage, bytes.size());
+    return decoder.Finish(bytes);
 }
 
 QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,

@@ -2,7 +2,6 @@
 #include "library/FileBytes.h"
 
 #include "library/FileOpenError.h"
-#include "library/HugePages.h"
 
 #include <QFile>
 #include <cerrno>
@@ -135,24 +134,4 @@ qsizetype FileReader::Read(char *to, qsizetype most)
         if (errno != EINTR)
             RaiseSystemError(m_path, errno);
     }
-}
-
-QByteArray ReadFileBytes(const QByteArray &path)
-{
-    FileReader file(path);
-    // The size stat reports is a hint only: files under /proc report 0, and a file may
-    // grow while it is read. Read to the end, once.
-    QByteArray bytes(static_cast<qsizetype>(file.SizeHint()) + 1, Qt::Uninitialized);
-    AdviseHugePages(bytes.data(), size_t(bytes.size()));
-    qsizetype filled = 0;
-    for (;;) {
-        if (filled == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const qsizetype got = file.Read(bytes.data() + filled, bytes.size() - filled);
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    bytes.truncate(filled);
-    return bytes;
 }
