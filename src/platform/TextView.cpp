@@ -347,8 +347,8 @@ void TextView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     const QPalette &colours = palette();
     painter.setPen(colours.color(QPalette::Text));
-    const qsizetype selectionStart = std::min(m_cursor, m_anchor);
-    const qsizetype selectionEnd = std::max(m_cursor, m_anchor);
+    const qsizetype selectionStart = SelectionStart();
+    const qsizetype selectionEnd = SelectionEnd();
     const qsizetype caretPiece = m_doc.PieceOf(m_cursor);
 
     QTextCharFormat selected;
@@ -434,8 +434,7 @@ qsizetype TextView::PositionAt(QPoint point) const
 
 QString TextView::SelectedText() const
 {
-    const qsizetype start = std::min(m_cursor, m_anchor);
-    return PlainText().mid(start, std::max(m_cursor, m_anchor) - start);
+    return PlainText().mid(SelectionStart(), SelectionEnd() - SelectionStart());
 }
 
 void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString &text)
@@ -468,7 +467,18 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
     }
     m_undoDone = m_undo.size();
     m_lastEdit = kind;
-    m_cursor = m_anchor = position + text.size();
+    PlaceCaretAfterEdit(position + text.size(), position + text.size());
+}
+
+void TextView::ReplaceSelection(const QString &text, EditKind kind)
+{
+    Apply(SelectionStart(), SelectionEnd() - SelectionStart(), text, kind);
+}
+
+void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
+{
+    m_cursor = cursor;
+    m_anchor = anchor;
     m_goalX = -1;
     EnsureCursorVisible();
     RestartBlink();
@@ -514,11 +524,7 @@ void TextView::Undo()
     const Edit &edit = m_undo[--m_undoDone];
     ReplaceText(edit.position, edit.inserted.size(), edit.removed);
     m_lastEdit = EditKind::Other;
-    m_cursor = edit.cursorBefore;
-    m_anchor = edit.anchorBefore;
-    m_goalX = -1;
-    EnsureCursorVisible();
-    Q_EMIT cursorPositionChanged();
+    PlaceCaretAfterEdit(edit.cursorBefore, edit.anchorBefore);
 }
 
 void TextView::Redo()
@@ -528,10 +534,7 @@ void TextView::Redo()
     const Edit &edit = m_undo[m_undoDone++];
     ReplaceText(edit.position, edit.removed.size(), edit.inserted);
     m_lastEdit = EditKind::Other;
-    m_cursor = m_anchor = edit.position + edit.inserted.size();
-    m_goalX = -1;
-    EnsureCursorVisible();
-    Q_EMIT cursorPositionChanged();
+    PlaceCaretAfterEdit(edit.position + edit.inserted.size(), edit.position + edit.inserted.size());
 }
 
 void TextView::MoveCursor(qsizetype position, bool keepAnchor)
@@ -583,8 +586,7 @@ void TextView::Cut()
 
 void TextView::Delete()
 {
-    const qsizetype start = std::min(m_cursor, m_anchor);
-    Apply(start, std::max(m_cursor, m_anchor) - start, QString(), EditKind::Other);
+    ReplaceSelection(QString(), EditKind::Other);
 }
 
 void TextView::Paste()
@@ -592,8 +594,7 @@ void TextView::Paste()
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    const qsizetype start = std::min(m_cursor, m_anchor);
-    Apply(start, std::max(m_cursor, m_anchor) - start, UniformLineBreaks(text), EditKind::Other);
+    ReplaceSelection(UniformLineBreaks(text), EditKind::Other);
 }
 
 // Offers the selection to the X11 primary selection, from which a middle click pastes.

@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,8 @@ public:
     // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view.
     void SetCursorPosition(qsizetype position, bool keepAnchor = false);
     bool HasSelection() const { return m_cursor != m_anchor; }
+    qsizetype SelectionStart() const { return std::min(m_cursor, m_anchor); }
+    qsizetype SelectionEnd() const { return std::max(m_cursor, m_anchor); }
     QString SelectedText() const;
 
     // An edit as the user makes it: undoable, the caret after the new text.
@@ -143,6 +146,8 @@ private:
     void DeleteNextTo(bool forwards, bool word);
 
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
+    void ReplaceSelection(const QString &text, EditKind kind);
+    void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
     void ShareSelection() const;

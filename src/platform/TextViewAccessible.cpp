@@ -51,8 +51,8 @@ public:
         *start = *end = 0;
         if (index != 0 || !View()->HasSelection())
             return;
-        *start = int(std::min(View()->CursorPosition(), View()->AnchorPosition()));
-        *end = int(std::max(View()->CursorPosition(), View()->AnchorPosition()));
+        *start = int(View()->SelectionStart());
+        *end = int(View()->SelectionEnd());
     }
     int selectionCount() const override { return View()->HasSelection() ? 1 : 0; }
     void addSelection(int start, int end) override { setSelection(0, start, end); }

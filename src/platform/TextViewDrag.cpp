@@ -12,7 +12,7 @@
 
 bool TextView::InSelection(qsizetype position) const
 {
-    return HasSelection() && position >= std::min(m_cursor, m_anchor) && position <= std::max(m_cursor, m_anchor);
+    return HasSelection() && position >= SelectionStart() && position <= SelectionEnd();
 }
 
 void TextView::StartDrag()
@@ -22,8 +22,9 @@ void TextView::StartDrag()
     data->setText(SelectedText());
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
-    const qsizetype start = std::min(m_cursor, m_anchor);
-    const qsizetype length = std::max(m_cursor, m_anchor) - start;
+    // Taken now: a drop into this view changes the selection while the drag runs.
+    const qsizetype start = SelectionStart();
+    const qsizetype length = SelectionEnd() - start;
     // A move to another program takes the text away from here; a move within this view is
     // done by the drop itself.
     if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport()
@@ -68,9 +69,9 @@ void TextView::dropEvent(QDropEvent *event)
         return;
     }
     if (moveHere) {
-        const qsizetype start = std::min(m_cursor, m_anchor);
-        const qsizetype length = std::max(m_cursor, m_anchor) - start;
-        Apply(start, length, QString(), EditKind::Other);
+        const qsizetype start = SelectionStart();
+        const qsizetype length = SelectionEnd() - start;
+        ReplaceSelection(QString(), EditKind::Other);
         if (at > start)
             at -= length;
     }

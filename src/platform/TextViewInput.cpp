@@ -151,11 +151,11 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
     case QKeySequence::MoveToNextChar:
         // Without Shift, the arrow first ends a selection at its far side.
         if (!select && HasSelection())
-            return std::max(m_cursor, m_anchor);
+            return SelectionEnd();
         return NextPosition(at, QTextLayout::SkipCharacters);
     case QKeySequence::MoveToPreviousChar:
         if (!select && HasSelection())
-            return std::min(m_cursor, m_anchor);
+            return SelectionStart();
         return PreviousPosition(at, QTextLayout::SkipCharacters);
     case QKeySequence::MoveToNextWord:
         return NextPosition(at, QTextLayout::SkipWords);
@@ -186,8 +186,6 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
 
 bool TextView::HandleEditKey(QKeyEvent *event)
 {
-    const qsizetype selectionStart = std::min(m_cursor, m_anchor);
-    const qsizetype selectionLength = std::max(m_cursor, m_anchor) - selectionStart;
     if (event->matches(QKeySequence::SelectAll))
         SelectAll();
     else if (event->matches(QKeySequence::Copy))
@@ -201,7 +199,7 @@ bool TextView::HandleEditKey(QKeyEvent *event)
     else if (event->matches(QKeySequence::Redo))
         Redo();
     else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
-        Apply(selectionStart, selectionLength, QStringLiteral("\r\n"), EditKind::Other);
+        ReplaceSelection(QStringLiteral("\r\n"), EditKind::Other);
     else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
         DeleteNextTo(false, event->matches(QKeySequence::DeleteStartOfWord));
     else if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord))
@@ -260,8 +258,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-        const qsizetype start = std::min(m_cursor, m_anchor);
-        Apply(start, std::max(m_cursor, m_anchor) - start, text, EditKind::Typing);
+        ReplaceSelection(text, EditKind::Typing);
         event->accept();
         return;
     }
@@ -421,8 +418,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     m_preedit.clear();
     m_layouts.erase(oldPiece);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        qsizetype start = std::min(m_cursor, m_anchor);
-        qsizetype length = std::max(m_cursor, m_anchor) - start;
+        qsizetype start = SelectionStart();
+        qsizetype length = SelectionEnd() - start;
         if (length == 0) {
             start = std::clamp<qsizetype>(m_cursor + event->replacementStart(), 0, m_doc.Size());
             length = std::clamp<qsizetype>(event->replacementLength(), 0, m_doc.Size() - start);
