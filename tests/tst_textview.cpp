@@ -119,6 +119,14 @@ QStringList MenuEntries(QMenu *menu)
     return entries;
 }
 
+// One notch of the mouse wheel is 120; a negative delta turns it towards the user.
+void Wheel(const Editor &e, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(e.widget->viewport(), &wheel);
+}
+
 QPoint PointOfLine(const Editor &e, int line, int x = 6)
 {
     const int spacing = QFontMetrics(e.widget->font()).lineSpacing();
@@ -240,9 +248,7 @@ private slots:
         QVERIFY(bar->value() >= bar->maximum() - 1);
         Play(e.widget.get(), QStringLiteral("Ctrl+Home"));
         QCOMPARE(bar->value(), 0);
-        QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(e.widget->viewport(), &wheel);
+        Wheel(e, -120);
         QCOMPARE(bar->value(), QApplication::wheelScrollLines());
         Play(e.widget.get(), QStringLiteral("PgDown"));
         QVERIFY(bar->value() > QApplication::wheelScrollLines());
@@ -261,9 +267,7 @@ private slots:
         e.load(paragraph);
         QScrollBar *bar = e.widget->verticalScrollBar();
         QVERIFY(bar->maximum() > 10);
-        QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(e.widget->viewport(), &wheel);
+        Wheel(e, -120);
         QCOMPARE(bar->value(), QApplication::wheelScrollLines());
         bar->setValue(bar->maximum());
         QTest::mouseClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 3));
@@ -342,14 +346,9 @@ private slots:
         QFont font = e.widget->font();
         font.setPixelSize(15);
         e.widget->setFont(font);
-        const auto wheel = [&e](int delta) {
-            QWheelEvent event(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta),
-                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(e.widget->viewport(), &event);
-        };
-        wheel(240);
+        Wheel(e, 240, Qt::ControlModifier);
         QCOMPARE(e.widget->font().pixelSize(), 17);
-        wheel(-120);
+        Wheel(e, -120, Qt::ControlModifier);
         QCOMPARE(e.widget->font().pixelSize(), 16);
         QCOMPARE(e.widget->verticalScrollBar()->value(), 0);
     }
