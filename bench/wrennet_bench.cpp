@@ -26,7 +26,7 @@
 //                                          article by setPlainText, to first paint
 // Each prints one line: <milliseconds> <peak resident MiB>.
 #include "Unit1.h"
-#include "platform/TApplication.h"
+#include "TApplication.h"
 
 #include <QElapsedTimer>
 #include <QFile>

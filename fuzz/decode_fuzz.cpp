@@ -2,8 +2,8 @@
 // Mark detection and decoding of every encoding: the first byte picks the code page that a
 // file without a mark is read in; the rest is the file.
 #include "FuzzCheck.h"
-#include "library/ByteOrderMark.h"
-#include "library/Decoding.h"
+#include "ByteOrderMark.h"
+#include "Decoding.h"
 
 #include <QString>
 #include <QStringView>

@@ -3,7 +3,7 @@
 // fresh index of the same text has, the pieces cover every line in order, and the pieces
 // the edit says it left alone hold what they held.
 #include "FuzzCheck.h"
-#include "platform/TextDocument.h"
+#include "TextDocument.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // Splitting a catalogue into titles: the lines and the breaks between them put back
 // together give the text up to its first NUL.
 #include "FuzzCheck.h"
-#include "library/LineRules.h"
+#include "LineRules.h"
 
 #include <QString>
 #include <cstdint>

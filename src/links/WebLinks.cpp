@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "links/WebLinks.h"
+#include "WebLinks.h"
 
 QString ShopAddress(const QString &host, const QString &appCode, const QString &version)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/Align.h"
+#include "Align.h"
 
 #include <QEvent>
 #include <QObject>

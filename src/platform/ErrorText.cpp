@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/ErrorText.h"
+#include "ErrorText.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <new>
 

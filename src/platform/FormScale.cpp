@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/FormScale.h"
+#include "FormScale.h"
 
 #include <algorithm>
 #include <cstdlib>

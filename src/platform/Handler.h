@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TApplication.h"
+#include "TApplication.h"
 
 #include <QObject>
 #include <exception>

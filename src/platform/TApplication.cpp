@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TApplication.h"
+#include "TApplication.h"
 
-#include "platform/ErrorText.h"
-#include "platform/Handler.h"
-#include "platform/TForm.h"
+#include "ErrorText.h"
+#include "Handler.h"
+#include "TForm.h"
 
 #include <QApplication>
 #include <QMessageBox>

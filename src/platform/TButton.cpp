@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TButton.h"
+#include "TButton.h"
 
 #include <QKeyEvent>
 

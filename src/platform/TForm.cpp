@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TForm.h"
+#include "TForm.h"
 
-#include "platform/TApplication.h"
+#include "TApplication.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/FormScale.h"
+#include "FormScale.h"
 
 #include <QStringList>
 #include <QWidget>

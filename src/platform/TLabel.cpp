@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TLabel.h"
+#include "TLabel.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>

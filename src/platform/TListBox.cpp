@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TListBox.h"
+#include "TListBox.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

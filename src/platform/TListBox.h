@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TypeToFind.h"
+#include "TypeToFind.h"
 
 #include <QAbstractListModel>
 #include <QListView>

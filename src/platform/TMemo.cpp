@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TMemo.h"
+#include "TMemo.h"
 
-#include "platform/Exceptions.h"
+#include "Exceptions.h"
 
 #include <climits>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/TextView.h"
+#include "TextView.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TPageControl.h"
+#include "TPageControl.h"
 
 #include <QApplication>
 #include <QShortcut>

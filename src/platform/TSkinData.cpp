@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TSkinData.h"
+#include "TSkinData.h"
 
 #include <QFile>
 #include <QWidget>

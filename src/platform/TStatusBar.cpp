@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TStatusBar.h"
+#include "TStatusBar.h"
 
 #include <QLabel>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/TypeToFind.h"
+#include "TypeToFind.h"
 
 #include <QElapsedTimer>
 #include <unicode/uchar.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/UrlOpener.h"
+#include "UrlOpener.h"
 
 #include <QDesktopServices>
 #include <QUrl>

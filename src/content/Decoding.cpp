@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "Decoding.h"
+
+#include "AnsiCodePage.h"
+#include "HugePages.h"
+#include "Utf8.h"
+
+#include <QtEndian>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/ucnv_err.h>
+
+namespace {
+
+// Every byte sequence a converter cannot turn into a character becomes U+FFFD, whatever
+// substitute the code page itself would name.
+void SubstituteReplacementCharacter(const void *, UConverterToUnicodeArgs *args, const char *,
+                                    int32_t, UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    *status = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+// Units of UTF-16 in the given byte order into out; an odd last byte is left.
+void Utf16Into(QByteArrayView bytes, TextEncoding byteOrder, QChar *out)
+{
+    const qsizetype units = bytes.size() / 2;
+    auto *to = reinterpret_cast<char16_t *>(out);
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    if (byteOrder == TextEncoding::Utf16BE)
+        qFromBigEndian<char16_t>(in, units, to);
+    else
+        qFromLittleEndian<char16_t>(in, units, to);
+}
+
+// Where a read's bytes stop being decodable on their own: before a sequence that the end
+// cuts off. A byte from C0 up is never a continuation, so a sequence begun before the last
+// such byte is already complete or broken and decodes the same whatever follows.
+qsizetype Utf8CompleteLength(QByteArrayView bytes)
+{
+    for (qsizetype i = bytes.size() - 1; i >= 0 && i >= bytes.size() - 3; --i) {
+        const auto byte = static_cast<uint8_t>(bytes[i]);
+        if (byte < 0x80)
+            break;
+        if (byte >= 0xC0) {
+            const qsizetype length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+            return bytes.size() - i < length ? i : bytes.size();
+        }
+    }
+    return bytes.size();
+}
+
+// Decodes a content file's bytes as they are read, into one text, so that the whole file
+// never has to be in memory beside its text. The result is DecodeText's on all the bytes.
+class StreamDecoder
+{
+public:
+    // sizeHint: how many bytes the file is expected to have; the text is sized for it once.
+    StreamDecoder(int ansiCodePage, qint64 sizeHint);
+
+    // Decodes what it can of bytes and returns how many bytes at their end it left: a mark
+    // or a character cut off by the end of the read. Those go first in the next call.
+    qsizetype Feed(QByteArrayView bytes);
+    // The text, after the last bytes (what the last Feed left).
+    QString Finish(QByteArrayView rest);
+
+private:
+    void Start(QByteArrayView firstBytes);
+    void Reserve(qsizetype units);
+    void Convert(QByteArrayView bytes, bool last);
+
+    int m_ansiCodePage;
+    qint64 m_sizeHint;
+    bool m_started = false;
+    TextEncoding m_encoding = TextEncoding::AnsiCodePage;
+    QString m_text;
+    qsizetype m_written = 0;
+    struct ConverterCloser
+    {
+        void operator()(UConverter *converter) const { ucnv_close(converter); }
+    };
+    std::unique_ptr<UConverter, ConverterCloser> m_converter;
+};
+
+} // namespace
+
+StreamDecoder::StreamDecoder(int ansiCodePage, qint64 sizeHint)
+    : m_ansiCodePage(ansiCodePage), m_sizeHint(std::max<qint64>(sizeHint, 0))
+{
+}
+
+void StreamDecoder::Start(QByteArrayView firstBytes)
+{
+    m_started = true;
+    m_encoding = DetectByteOrderMark(firstBytes).encoding;
+    // Room for the whole expected text at once: at most one unit per byte, half that for
+    // UTF-16; a file that grows while it is read makes the text grow. An eighth more is
+    // kept (as address space only, never touched unless used) so that widening lone line
+    // breaks to CR LF afterwards can happen in place: growing a large buffer later would
+    // remap it, and remapped memory loses its huge pages.
+    const bool utf16 = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
+    const qsizetype units = qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1;
+    m_text = UnwrittenText(units + units / 8);
+    if (m_encoding == TextEncoding::AnsiCodePage) {
+        const QByteArray name = CodePageConverterName(m_ansiCodePage);
+        UErrorCode status = U_ZERO_ERROR;
+        m_converter.reset(ucnv_open(name.constData(), &status));
+        if (U_FAILURE(status))
+            throw std::runtime_error("No converter for " + name.toStdString());
+        ucnv_setToUCallBack(m_converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    }
+}
+
+void StreamDecoder::Reserve(qsizetype units)
+{
+    if (m_text.size() - m_written < units)
+        m_text.resize(std::max(m_text.size() * 2, m_written + units));
+}
+
+qsizetype StreamDecoder::Feed(QByteArrayView bytes)
+{
+    if (!m_started) {
+        // The mark is three bytes at most; wait for them.
+        if (bytes.size() < 3)
+            return bytes.size();
+        Start(bytes);
+        bytes = bytes.sliced(DetectByteOrderMark(bytes).length);
+    }
+    switch (m_encoding) {
+    case TextEncoding::Utf8: {
+        const qsizetype complete = Utf8CompleteLength(bytes);
+        Reserve(complete);
+        m_written += DecodeUtf8Into(bytes.first(complete), m_text.data() + m_written);
+        return bytes.size() - complete;
+    }
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE: {
+        const qsizetype units = bytes.size() / 2;
+        Reserve(units);
+        Utf16Into(bytes, m_encoding, m_text.data() + m_written);
+        m_written += units;
+        return bytes.size() % 2;
+    }
+    case TextEncoding::AnsiCodePage:
+        break;
+    }
+    // The converter keeps a sequence cut off by the end of the read until the next call.
+    Convert(bytes, false);
+    return 0;
+}
+
+void StreamDecoder::Convert(QByteArrayView bytes, bool last)
+{
+    const char *source = bytes.data();
+    const char *sourceEnd = source + bytes.size();
+    for (;;) {
+        // These code pages give at most one unit per byte, and one for each bad sequence.
+        Reserve(sourceEnd - source + 8);
+        auto *target = reinterpret_cast<UChar *>(m_text.data()) + m_written;
+        auto *targetEnd = reinterpret_cast<UChar *>(m_text.data()) + m_text.size();
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, last, &status);
+        m_written = target - reinterpret_cast<UChar *>(m_text.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status))
+            throw std::runtime_error(std::string("Cannot decode text: ") + u_errorName(status));
+        return;
+    }
+}
+
+QString StreamDecoder::Finish(QByteArrayView rest)
+{
+    if (!m_started) {
+        Start(rest);
+        rest = rest.sliced(DetectByteOrderMark(rest).length);
+    }
+    if (m_encoding == TextEncoding::Utf8) {
+        // What is left is a cut-off sequence: it decodes to replacement characters.
+        Reserve(rest.size());
+        m_written += DecodeUtf8Into(rest, m_text.data() + m_written);
+    } else if (m_encoding != TextEncoding::AnsiCodePage) {
+        Feed(rest); // an odd last byte is ignored
+    } else {
+        Convert(rest, true);
+    }
+    m_text.truncate(m_written);
+    return std::move(m_text);
+}
+
+QString DecodeText(QByteArrayView bytes, int ansiCodePage)
+{
+    StreamDecoder decoder(ansiCodePage, bytes.size());
+    return decoder.Finish(bytes);
+}
+
+QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
+                           const std::function<qsizetype(char *to, qsizetype most)> &read)
+{
+    StreamDecoder decoder(ansiCodePage, sizeHint);
+    // Room for what a read leaves (three bytes at most) and more.
+    QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
+    qsizetype left = 0;
+    for (;;) {
+        const qsizetype got = read(buffer.data() + left, buffer.size() - left);
+        if (got == 0)
+            break;
+        const qsizetype have = left + got;
+        left = decoder.Feed(QByteArrayView(buffer.constData(), have));
+        std::memmove(buffer.data(), buffer.constData() + have - left, size_t(left));
+    }
+    return decoder.Finish(QByteArrayView(buffer.constData(), left));
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ByteOrderMark.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <functional>
+
+// Turns a content file's bytes into text: the byte-order mark picks the encoding and is
+// not part of the text. UTF-8 gets one U+FFFD for each maximal ill-formed subsequence, as
+// the Unicode Standard recommends, so a bad byte never costs more than its own place;
+// UTF-16 is taken unit by unit (an unpaired surrogate stays, an odd last byte is ignored).
+// Without a mark the bytes are in the given ANSI code page, through ICU, where a byte or
+// sequence the code page cannot map is U+FFFD.
+QString DecodeText(QByteArrayView bytes, int ansiCodePage);
+
+// Reads with read (given where to put bytes and how many at most; 0 at the end) through a
+// buffer of bufferBytes, decoding as it goes: DecodeText's text of all the bytes read.
+QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
+                           const std::function<qsizetype(char *to, qsizetype most)> &read);

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "TextDocument.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
+#include <QKeySequence>
+#include <QString>
+#include <QTextLayout>
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QMenu;
+
+// A plain-text editor that lays out only what is on screen, so a text of a hundred
+// megabytes or a line of ten opens as fast as a short one. It wraps at its right edge and
+// has a vertical scroll bar; the user moves the caret and selects by mouse and keys, types
+// (input methods included), copies, cuts, pastes, undoes and redoes, and has the usual
+// context menu; a screen reader reads and edits it through the text interfaces.
+//
+// Positions count UTF-16 code units of the text, a CR LF break being two of them; the
+// caret never stops between the CR and the LF or inside a character.
+class TextView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit TextView(QWidget *parent = nullptr);
+    ~TextView() override;
+
+    // Replaces the whole text: the caret goes to the start, the view to the top and the
+    // undo history is cleared. The text is kept shared, not copied.
+    void SetPlainText(const QString &text);
+    const QString &PlainText() const { return m_doc.Text(); }
+    const TextDocument &Document() const { return m_doc; }
+
+    qsizetype CursorPosition() const { return m_cursor; }
+    qsizetype AnchorPosition() const { return m_anchor; }
+    // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view.
+    void SetCursorPosition(qsizetype position, bool keepAnchor = false);
+    bool HasSelection() const { return m_cursor != m_anchor; }
+    qsizetype SelectionStart() const { return std::min(m_cursor, m_anchor); }
+    qsizetype SelectionEnd() const { return std::max(m_cursor, m_anchor); }
+    QString SelectedText() const;
+
+    // An edit as the user makes it: undoable, the caret after the new text.
+    void ReplaceRange(qsizetype position, qsizetype length, const QString &text);
+
+    void SelectAll();
+    void Copy() const;
+    void Cut();
+    void Paste();
+    void Delete();
+    // Whether the user has changed the text since it was last replaced whole.
+    bool EditedSinceLoad() const { return !m_undo.empty(); }
+    bool CanUndo() const { return m_undoDone > 0; }
+    bool CanRedo() const { return m_undoDone < m_undo.size(); }
+    void Undo();
+    void Redo();
+    QMenu *CreateContextMenu(QWidget *parent);
+
+    // Where a position is drawn and which position a point shows, in viewport coordinates;
+    // an empty rectangle for a position that is not laid out on screen.
+    QRect CharacterRect(qsizetype position) const;
+    qsizetype PositionAt(QPoint point) const;
+
+Q_SIGNALS:
+    void textChanged();
+    void cursorPositionChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+private:
+    // One line on screen: a line of a piece's layout.
+    struct VisualLine
+    {
+        qsizetype piece = 0;
+        int line = 0;
+        auto operator<=>(const VisualLine &) const = default;
+    };
+    struct Edit
+    {
+        qsizetype position;
+        QString removed;
+        QString inserted;
+        qsizetype cursorBefore;
+        qsizetype anchorBefore;
+    };
+    enum class EditKind { Typing, Deleting, Other };
+
+    QTextLayout *Layout(qsizetype piece) const;
+    void ForgetLayouts();
+    qreal LineTop(qsizetype piece, int line) const;
+    qreal LineBottom(qsizetype piece, int line) const;
+    qreal PieceHeight(qsizetype piece) const;
+    int LineCountOf(qsizetype piece) const;
+    bool Next(VisualLine &line) const;
+    bool Previous(VisualLine &line) const;
+    VisualLine LineOfPosition(qsizetype position) const;
+    qsizetype PositionInLine(VisualLine line, qreal x) const;
+    qreal TextWidth() const;
+    qreal CaretX(qsizetype position) const;
+
+    void UpdateScrollRange();
+    void SetTop(VisualLine top);
+    int ScrollValue(VisualLine line) const;
+    VisualLine LineAtScrollValue(int value) const;
+    void ScrollLines(int lines);
+    void EnsureCursorVisible();
+    int VisibleLineCount() const;
+
+    qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
+    qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
+    qsizetype VerticalMove(qsizetype position, int lines) const;
+    qsizetype VisualLineStart(qsizetype position) const;
+    qsizetype VisualLineEnd(qsizetype position) const;
+    void WordAt(qsizetype position, qsizetype &start, qsizetype &end) const;
+    bool HandleMoveKey(QKeyEvent *event);
+    qsizetype MoveTarget(QKeySequence::StandardKey move, bool select);
+    bool HandleEditKey(QKeyEvent *event);
+    void DeleteNextTo(bool forwards, bool word);
+
+    void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
+    void ReplaceSelection(const QString &text, EditKind kind);
+    void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
+    QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
+    void MoveCursor(qsizetype position, bool keepAnchor);
+    void ShareSelection() const;
+    bool InSelection(qsizetype position) const;
+    void StartDrag();
+    void Zoom(int steps);
+    void RestartBlink();
+
+    TextDocument m_doc;
+    qsizetype m_cursor = 0;
+    qsizetype m_anchor = 0;
+    qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
+    VisualLine m_top;
+    VisualLine m_maxTop;
+    // Where each piece's rows begin, counted through the text; empty when the text is too
+    // long to lay out whole and the scroll bar counts pieces instead.
+    std::vector<qsizetype> m_rowStarts;
+    std::vector<int> m_rowCounts; // rows of each piece, kept across edits
+    bool m_settingScrollBar = false;
+
+    std::vector<Edit> m_undo;
+    size_t m_undoDone = 0;
+    EditKind m_lastEdit = EditKind::Other;
+
+    QString m_preedit;
+    QList<QInputMethodEvent::Attribute> m_preeditAttributes;
+
+    bool m_caretShown = false;
+    QBasicTimer m_blink;
+    QBasicTimer m_autoScroll;
+    QPoint m_dragPoint;
+    bool m_dragPending = false; // pressed on the selection: a drag of it may follow
+    QPoint m_dragStart;
+    qsizetype m_dropCaret = -1;
+    QBasicTimer m_tripleClick; // runs for a double-click interval after a double click
+    QPoint m_tripleClickPoint;
+    bool m_selectingWords = false;
+    qsizetype m_wordAnchorStart = 0;
+    qsizetype m_wordAnchorEnd = 0;
+
+    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+};

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Dragging the selected text away, and dropping text into the view.
+#include "TextView.h"
+
+#include "LineRules.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+bool TextView::InSelection(qsizetype position) const
+{
+    return HasSelection() && position >= SelectionStart() && position <= SelectionEnd();
+}
+
+void TextView::StartDrag()
+{
+    m_dragPending = false;
+    auto *data = new QMimeData;
+    data->setText(SelectedText());
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    // Taken now: a drop into this view changes the selection while the drag runs.
+    const qsizetype start = SelectionStart();
+    const qsizetype length = SelectionEnd() - start;
+    // A move to another program takes the text away from here; a move within this view is
+    // done by the drop itself.
+    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport()
+        && drag->target() != this)
+        Apply(start, length, QString(), EditKind::Other);
+}
+
+void TextView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!event->mimeData()->hasText()) {
+        event->ignore();
+        return;
+    }
+    m_dropCaret = PositionAt(event->position().toPoint());
+    viewport()->update();
+    event->acceptProposedAction();
+}
+
+void TextView::dragLeaveEvent(QDragLeaveEvent *)
+{
+    m_dropCaret = -1;
+    viewport()->update();
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    m_dropCaret = -1;
+    const QString text = UniformLineBreaks(event->mimeData()->text());
+    qsizetype at = PositionAt(event->position().toPoint());
+    const bool moveHere = event->source() == this && event->dropAction() == Qt::MoveAction;
+    if (text.isEmpty() || (event->source() == this && InSelection(at))) {
+        event->ignore();
+        viewport()->update();
+        return;
+    }
+    if (moveHere) {
+        const qsizetype start = SelectionStart();
+        const qsizetype length = SelectionEnd() - start;
+        ReplaceSelection(QString(), EditKind::Other);
+        if (at > start)
+            at -= length;
+    }
+    Apply(at, 0, text, EditKind::Other);
+    // The dropped text stays selected, as where it came from.
+    m_anchor = at;
+    viewport()->update();
+    event->acceptProposedAction();
+}

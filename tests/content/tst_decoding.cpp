@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: MIT
+#include "TestSupport.h"
+
+#include <cstring>
+#include "AnsiCodePage.h"
+#include "Decoding.h"
+#include "LineRules.h"
+
+#include <QRandomGenerator>
+
+namespace {
+
+QString Units(std::initializer_list<char16_t> units)
+{
+    QString text;
+    for (char16_t unit : units)
+        text.append(QChar(unit));
+    return text;
+}
+
+// An independent, byte-by-byte reading of the Unicode Standard's Table 3-7 (well-formed
+// UTF-8) with one U+FFFD per maximal subpart of an ill-formed sequence.
+QString ReferenceUtf8(QByteArrayView bytes)
+{
+    QString out;
+    qsizetype i = 0;
+    const auto byte = [&](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < bytes.size()) {
+        const unsigned char b = byte(i);
+        int need = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        char32_t cp = 0;
+        if (b < 0x80) { out.append(QChar(b)); ++i; continue; }
+        else if (b >= 0xC2 && b <= 0xDF) { need = 1; cp = b & 0x1F; }
+        else if (b == 0xE0) { need = 2; lo = 0xA0; cp = b & 0x0F; }
+        else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) { need = 2; cp = b & 0x0F; }
+        else if (b == 0xED) { need = 2; hi = 0x9F; cp = b & 0x0F; }
+        else if (b == 0xF0) { need = 3; lo = 0x90; cp = b & 0x07; }
+        else if (b >= 0xF1 && b <= 0xF3) { need = 3; cp = b & 0x07; }
+        else if (b == 0xF4) { need = 3; hi = 0x8F; cp = b & 0x07; }
+        else { out.append(QChar(0xFFFD)); ++i; continue; }
+        qsizetype j = i + 1;
+        int got = 0;
+        while (got < need && j < bytes.size()) {
+            const unsigned char c = byte(j);
+            if (c < lo || c > hi)
+                break;
+            cp = (cp << 6) | (c & 0x3F);
+            lo = 0x80; hi = 0xBF;
+            ++j; ++got;
+        }
+        if (got < need) {
+            out.append(QChar(0xFFFD));
+            i = j;
+            continue;
+        }
+        out.append(QString::fromUcs4(&cp, 1));
+        i = j;
+    }
+    return out;
+}
+
+} // namespace
+
+class DecodingTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QString>("text");
+
+        const auto row = [](const char *name, const QByteArray &bytes, int codePage, const QString &text) {
+            QTest::newRow(name) << bytes << codePage << text;
+        };
+        // Marks
+        row("utf8-mark", "\xEF\xBB\xBF" "A\xE4\xBD\xA0", 1252, Units({u'A', 0x4F60}));
+        row("utf16le-mark", QByteArray("\xFF\xFE" "A\0`O", 6), 1252, Units({u'A', 0x4F60}));
+        row("utf16be-mark", QByteArray("\xFE\xFF\0AO`", 6), 1252, Units({u'A', 0x4F60}));
+        row("utf8-mark-only", "\xEF\xBB\xBF", 1252, QString());
+        row("utf16le-mark-only", "\xFF\xFE", 1252, QString());
+        row("utf16be-mark-only", "\xFE\xFF", 1252, QString());
+        row("empty", "", 1252, QString());
+        row("short/FF-alone-is-1252", "\xFF", 1252, Units({0x00FF}));
+        row("short/EF-BB-is-not-a-mark", "\xEF\xBB", 1252, Units({0x00EF, 0x00BB}));
+        row("short/FE-alone", "\xFE", 1252, Units({0x00FE}));
+        row("utf8-mark-wins-over-nothing-else", "\xEF\xBB\xBF\xFF\xFE", 1252, Units({0xFFFD, 0xFFFD}));
+        // UTF-16
+        row("utf16le/odd-last-byte-ignored", QByteArray("\xFF\xFE" "A\0B", 5), 1252, QStringLiteral("A"));
+        row("utf16be/odd-last-byte-ignored", QByteArray("\xFE\xFF\0A\0", 5), 1252, QStringLiteral("A"));
+        row("utf16le/unpaired-high-surrogate", QByteArray("\xFF\xFE\x00\xD8" "A\0", 6), 1252, Units({0xD800, u'A'}));
+        row("utf16be/unpaired-low-surrogate", QByteArray("\xFE\xFF\xDC\x00", 4), 1252, Units({0xDC00}));
+        row("utf16le/pair", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), 1252, Units({0xD83D, 0xDE00}));
+        row("utf16le/nul-kept", QByteArray("\xFF\xFE" "A\0\0\0B\0", 8), 1252, Units({u'A', 0, u'B'}));
+        // Malformed UTF-8: one U+FFFD per maximal subpart (Unicode Standard, Tables 3-8 to 3-11)
+        row("utf8/table-3-8", "\xEF\xBB\xBF" "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", 1252,
+            Units({0x61, 0xFFFD, 0xFFFD, 0xFFFD, 0x62, 0xFFFD, 0x63, 0xFFFD, 0xFFFD, 0x64}));
+        row("utf8/table-3-9-overlongs", "\xEF\xBB\xBF" "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", 1252,
+            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/table-3-10-surrogates", "\xEF\xBB\xBF" "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41", 1252,
+            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/table-3-11-above-10FFFF", "\xEF\xBB\xBF" "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42", 1252,
+            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41, 0xFFFD, 0xFFFD, 0x42}));
+        row("utf8/table-3-11-truncated", "\xEF\xBB\xBF" "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", 1252,
+            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/truncated-at-end", "\xEF\xBB\xBF" "ab\xE4\xBD", 1252, Units({u'a', u'b', 0xFFFD}));
+        row("utf8/supplementary", "\xEF\xBB\xBF\xF0\x9F\x98\x80", 1252, Units({0xD83D, 0xDE00}));
+        // Code pages, for files without a mark
+        row("936/gbk", "\xC4\xE3\xBA\xC3", 936, QStringLiteral("你好"));
+        row("936/bad-trail-byte", "\x81\x20\x41", 936, Units({0xFFFD, 0x20, 0x41}));
+        row("936/lead-byte-at-end", "A\x81", 936, Units({u'A', 0xFFFD}));
+        row("950/big5", "\xA4\xA4\xA4\xE5", 950, QStringLiteral("中文"));
+        row("932/shift-jis", "\x82\xA0\x83\x41", 932, QStringLiteral("あア"));
+        row("949/korean", "\xC7\xD1", 949, QStringLiteral("한"));
+        row("1251/cyrillic", "\xCF\xF0\xE8\xE2\xE5\xF2", 1251, QStringLiteral("Привет"));
+        row("1252/western", "\x80\xE9\xFC", 1252, QStringLiteral("€éü"));
+        row("1252/utf8-without-mark-is-garbled", "\xE4\xBD\xA0", 1252, Units({0xE4, 0xBD, 0xA0}));
+        row("1253/greek", "\xC1\xE8", 1253, QStringLiteral("Αθ"));
+    }
+
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codePage);
+        QFETCH(QString, text);
+        QCOMPARE(DecodeText(bytes, codePage), text);
+        // Read in pieces as small as a byte, with no idea of the size beforehand: a mark or
+        // a character split between reads decodes as if read whole.
+        for (const qsizetype piece : {1, 2, 3, 5}) {
+            qsizetype at = 0;
+            const QString streamed = DecodeWhileReading(codePage, 0, 8, [&](char *to, qsizetype most) {
+                const qsizetype n = std::min({piece, most, bytes.size() - at});
+                std::memcpy(to, bytes.constData() + at, size_t(n));
+                at += n;
+                return n;
+            });
+            QCOMPARE(streamed, text);
+        }
+    }
+
+    // Random bytes behind a UTF-8 mark decode as the byte-by-byte reference says.
+    void utf8MatchesReferenceOnRandomBytes()
+    {
+        QRandomGenerator random(20131109);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes(random.bounded(1, 40), Qt::Uninitialized);
+            for (char &b : bytes) {
+                // Mostly bytes near the interesting boundaries.
+                static const unsigned char pool[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+                                                     0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3,
+                                                     0xF4, 0xF5, 0xFF, 0x00};
+                b = static_cast<char>(random.bounded(3) == 0 ? random.bounded(256)
+                                                             : pool[random.bounded(int(sizeof pool))]);
+            }
+            QCOMPARE(DecodeText("\xEF\xBB\xBF" + bytes, 1252), ReferenceUtf8(bytes));
+        }
+    }
+
+    // Each pair of bytes is one unit, whatever the units are.
+    void utf16IsUnitByUnit()
+    {
+        QRandomGenerator random(7);
+        QByteArray bytes(4097, Qt::Uninitialized);
+        for (char &b : bytes)
+            b = static_cast<char>(random.bounded(256));
+        const QString little = DecodeText("\xFF\xFE" + bytes, 1252);
+        const QString big = DecodeText("\xFE\xFF" + bytes, 1252);
+        QCOMPARE(little.size(), 2048);
+        for (int i = 0; i < 2048; ++i) {
+            const auto lo = static_cast<unsigned char>(bytes[2 * i]);
+            const auto hi = static_cast<unsigned char>(bytes[2 * i + 1]);
+            QCOMPARE(little.at(i).unicode(), char16_t(lo | hi << 8));
+            QCOMPARE(big.at(i).unicode(), char16_t(hi | lo << 8));
+        }
+    }
+
+    void codePageForLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("codePage");
+        const std::pair<const char *, int> rows[] = {
+            {"zh_CN.UTF-8", 936}, {"zh_SG.GBK", 936}, {"zh_TW.UTF-8", 950}, {"zh_HK", 950},
+            {"zh_MO.UTF-8", 950}, {"ja_JP.UTF-8", 932}, {"ko_KR.EUC-KR", 949}, {"th_TH", 874},
+            {"vi_VN", 1258}, {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251},
+            {"sr_RS", 1251}, {"sr_RS@latin", 1250}, {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
+            {"hu_HU", 1250}, {"el_GR.UTF-8", 1253}, {"tr_TR", 1254}, {"az_AZ", 1254},
+            {"he_IL", 1255}, {"ar_EG", 1256}, {"fa_IR", 1256}, {"ur_PK", 1256}, {"et_EE", 1257},
+            {"lv_LV", 1257}, {"lt_LT", 1257}, {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252},
+            {"fr_FR", 1252}, {"C", 1252}, {"C.UTF-8", 1252}, {"POSIX", 1252}, {"", 1252}};
+        for (const auto &[locale, codePage] : rows)
+            QTest::newRow(*locale ? locale : "(empty)") << QString::fromLatin1(locale) << codePage;
+    }
+
+    void codePageForLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, codePage);
+        QCOMPARE(AnsiCodePageForLocale(locale.toStdString()), codePage);
+    }
+
+    void localeVariablesInOrder_data()
+    {
+        QTest::addColumn<QByteArray>("lcAll");
+        QTest::addColumn<QByteArray>("lcCtype");
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("LC_ALL-wins") << QByteArray("ja_JP.UTF-8") << QByteArray("ru_RU") << QByteArray("zh_CN") << 932;
+        QTest::newRow("LC_CTYPE-next") << QByteArray() << QByteArray("ru_RU") << QByteArray("zh_CN") << 1251;
+        QTest::newRow("LANG-last") << QByteArray() << QByteArray() << QByteArray("zh_CN.UTF-8") << 936;
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << 1252;
+    }
+
+    void localeVariablesInOrder()
+    {
+        QFETCH(QByteArray, lcAll);
+        QFETCH(QByteArray, lcCtype);
+        QFETCH(QByteArray, lang);
+        QFETCH(int, codePage);
+        const auto set = [](const char *name, const QByteArray &value) {
+            value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+        };
+        set("LC_ALL", lcAll);
+        set("LC_CTYPE", lcCtype);
+        set("LANG", lang);
+        QCOMPARE(SystemAnsiCodePage(), codePage);
+        qunsetenv("LC_ALL");
+        qunsetenv("LC_CTYPE");
+        qputenv("LANG", "C.UTF-8");
+    }
+
+    void splitLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("empty") << QString() << QStringList();
+        QTest::newRow("one-line") << QStringLiteral("a") << QStringList{"a"};
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb") << QStringList{"a", "b"};
+        QTest::newRow("lone-cr-and-lf") << QStringLiteral("a\rb\nc") << QStringList{"a", "b", "c"};
+        QTest::newRow("lf-cr-adds-empty") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
+        QTest::newRow("trailing-break-adds-nothing") << QStringLiteral("a\r\n") << QStringList{"a"};
+        QTest::newRow("blank-lines-kept") << QStringLiteral("a\r\n\r\nb\n\nc") << QStringList{"a", "", "b", "", "c"};
+        QTest::newRow("only-a-break") << QStringLiteral("\r\n") << QStringList{""};
+        QTest::newRow("two-trailing-breaks") << QStringLiteral("a\r\n\r\n") << QStringList{"a", ""};
+        QTest::newRow("spaces-not-trimmed") << QStringLiteral(" a \r\n\tb") << QStringList{" a ", "\tb"};
+        QTest::newRow("nul-inside-line-ends-text") << QString::fromUtf16(u"a\0b\nc", 5) << QStringList{"a"};
+        QTest::newRow("nul-at-start-gives-nothing") << QString::fromUtf16(u"\0a", 2) << QStringList();
+        QTest::newRow("nul-after-break") << QString::fromUtf16(u"a\r\n\0b", 5) << QStringList{"a"};
+        QTest::newRow("duplicates-kept") << QStringLiteral("x\nx") << QStringList{"x", "x"};
+    }
+
+    void splitLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QStringList got;
+        for (QStringView line : SplitLines(text))
+            got.append(line.toString());
+        QCOMPARE(got, lines);
+    }
+
+    void uniformLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("uniform");
+        QTest::newRow("lf") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("cr") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+        QTest::newRow("crlf-unchanged") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
+        QTest::newRow("lf-cr-is-two-breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("cr-crlf") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("break-at-ends") << QStringLiteral("\na\r") << QStringLiteral("\r\na\r\n");
+        QTest::newRow("no-breaks") << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void uniformLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, uniform);
+        QCOMPARE(UniformLineBreaks(text), uniform);
+        QCOMPARE(UniformLineBreaks(uniform), uniform);
+    }
+};
+
+WRENNET_TEST_MAIN(DecodingTest)
+#include "tst_decoding.moc"

@@ -1,0 +1,457 @@
+// SPDX-License-Identifier: MIT
+// The article view against the plain-text edit it replaced: the same keys, mouse, menu,
+// input-method and screen-reader steps must give the same text, caret and selection.
+#include "TestSupport.h"
+
+#include "TextView.h"
+
+#include <QAccessible>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// One editor seen from outside: what a user sees of it, whichever widget it is.
+struct Editor
+{
+    std::unique_ptr<QAbstractScrollArea> widget;
+    std::function<void(const QString &)> load; // a text with CR LF breaks
+    std::function<QString()> text;
+    std::function<QString()> beforeCaret;
+    std::function<QString()> selected;
+    std::function<QMenu *()> menu;
+};
+
+QString CrLfBreaks(QString text)
+{
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(CrLf, QStringLiteral("\n")).replace(u'\n', CrLf);
+}
+
+Editor PlainTextEdit()
+{
+    auto *edit = new QPlainTextEdit;
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setTabChangesFocus(true);
+    Editor e;
+    e.widget.reset(edit);
+    e.load = [edit](const QString &text) { edit->setPlainText(QString(text).replace(CrLf, QStringLiteral("\n"))); };
+    e.text = [edit] { return CrLfBreaks(edit->toPlainText()); };
+    e.beforeCaret = [edit] {
+        QTextCursor start(edit->document());
+        start.setPosition(edit->textCursor().position(), QTextCursor::KeepAnchor);
+        return CrLfBreaks(start.selectedText());
+    };
+    e.selected = [edit] { return CrLfBreaks(edit->textCursor().selectedText()); };
+    e.menu = [edit] { return edit->createStandardContextMenu(); };
+    return e;
+}
+
+Editor LazyTextView()
+{
+    auto *view = new TextView;
+    Editor e;
+    e.widget.reset(view);
+    e.load = [view](const QString &text) { view->SetPlainText(text); };
+    e.text = [view] { return view->PlainText(); };
+    e.beforeCaret = [view] { return view->PlainText().first(view->CursorPosition()); };
+    e.selected = [view] { return view->SelectedText(); };
+    e.menu = [view] { return view->CreateContextMenu(nullptr); };
+    return e;
+}
+
+Editor Make(const QString &kind)
+{
+    Editor e = kind == QLatin1String("plain") ? PlainTextEdit() : LazyTextView();
+    e.widget->resize(396, 298);
+    e.widget->setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    e.widget->show();
+    e.widget->activateWindow();
+    e.widget->setFocus();
+    return e;
+}
+
+// Plays a script of steps separated by spaces: "type:text" types text ('_' stands for a
+// space), anything else is a key with its modifiers, as "Shift+End".
+void Play(QWidget *widget, const QString &script)
+{
+    for (const QString &step : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (step.startsWith(QLatin1String("type:"))) {
+            const QString typed = step.mid(5).replace(u'_', u' ');
+            for (QChar c : typed)
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            continue;
+        }
+        const QKeyCombination key = QKeySequence::fromString(step)[0];
+        QVERIFY2(key.key() != Qt::Key_unknown, qPrintable(step));
+        QTest::keyClick(widget, key.key(), key.keyboardModifiers());
+    }
+}
+
+const char *const Kinds[] = {"plain", "lazy"};
+
+void AddKindColumn()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : Kinds)
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+QStringList MenuEntries(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        QString text = action->text().section(u'\t', 0, 0).remove(u'&');
+        entries << text + (action->isEnabled() ? "" : " (off)");
+    }
+    return entries;
+}
+
+// One notch of the mouse wheel is 120; a negative delta turns it towards the user.
+void Wheel(const Editor &e, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(e.widget->viewport(), &wheel);
+}
+
+QPoint PointOfLine(const Editor &e, int line, int x = 6)
+{
+    const int spacing = QFontMetrics(e.widget->font()).lineSpacing();
+    return QPoint(x, 4 + spacing * line + spacing / 2);
+}
+
+} // namespace
+
+class TestTextView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keys_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("selected");
+        struct Case
+        {
+            const char *name, *start, *clipboard, *script, *text, *before, *selected;
+        };
+        const Case cases[] = {
+            {"typing", "", "", "type:hello", "hello", "hello", ""},
+            {"enter-splits-line", "ab", "", "Right Return", "a\r\nb", "a\r\n", ""},
+            {"backspace-joins-lines", "a\r\nb", "", "Down Home Backspace", "ab", "a", ""},
+            {"delete-at-end-joins", "a\r\nb", "", "End Delete", "ab", "a", ""},
+            {"right-crosses-break", "a\r\nb", "", "End Right", "a\r\nb", "a\r\n", ""},
+            {"left-crosses-break", "a\r\nb", "", "Ctrl+End Left Left", "a\r\nb", "a", ""},
+            {"surrogate-pair-is-one-step", "x\U0001F600y", "", "Right Right", "x\U0001F600y", "x\U0001F600", ""},
+            {"backspace-takes-surrogate-pair", "x\U0001F600y", "", "Ctrl+End Left Backspace", "xy", "x", ""},
+            {"select-to-line-end", "one two\r\nthree", "", "Shift+End", "one two\r\nthree", "one two", "one two"},
+            {"shift-up-selects-break", "ab\r\ncd", "", "Ctrl+End Shift+Up", "ab\r\ncd", "ab", "\r\ncd"},
+            {"copy-paste", "abc", "", "Shift+Right Shift+Right Ctrl+C End Ctrl+V", "abcab", "abcab", ""},
+            {"cut-paste", "abc", "", "Shift+Right Ctrl+X End Ctrl+V", "bca", "bca", ""},
+            {"paste-makes-breaks-crlf", "ab", "1\n2\r3", "Right Ctrl+V", "a1\r\n2\r\n3b", "a1\r\n2\r\n3", ""},
+            {"select-all-delete", "a\r\nb", "", "Ctrl+A Delete", "", "", ""},
+            {"typing-replaces-selection", "abc", "", "Shift+Right type:x", "xbc", "x", ""},
+            {"undo-typing-as-one", "x", "", "End type:abc Ctrl+Z", "x", "x", ""},
+            {"redo", "x", "", "End type:abc Ctrl+Z Ctrl+Shift+Z", "xabc", "xabc", ""},
+            {"undo-enter", "ab", "", "Right Return Ctrl+Z", "ab", "a", ""},
+            {"down-keeps-column", "abcd\r\nx\r\nabcd", "", "Right Right Right Down Down", "abcd\r\nx\r\nabcd", "abcd\r\nx\r\nabc", ""},
+            {"document-end", "a\r\nb", "", "Ctrl+End", "a\r\nb", "a\r\nb", ""},
+            {"document-start", "a\r\nb", "", "Ctrl+End Ctrl+Home", "a\r\nb", "", ""},
+            {"next-word", "one two three", "", "Ctrl+Right", "one two three", "one ", ""},
+            {"previous-word", "one two three", "", "Ctrl+End Ctrl+Left", "one two three", "one two ", ""},
+            {"delete-word-back", "one two", "", "End Ctrl+Backspace", "one ", "one ", ""},
+            {"chinese", "春天", "", "End type:来了", "春天来了", "春天来了", ""},
+            {"up-on-first-line", "ab\r\ncd", "", "Right Up", "ab\r\ncd", "a", ""},
+            {"down-on-last-line", "ab\r\ncd", "", "Down Right Down", "ab\r\ncd", "ab\r\nc", ""},
+            {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left", "abcd", "a", ""},
+            {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right", "abcd", "abc", ""},
+            {"page-down-on-short-text", "ab\r\ncd", "", "Right PgDown", "ab\r\ncd", "ab\r\nc", ""},
+            {"page-up-on-short-text", "ab\r\ncd", "", "Ctrl+End Left PgUp", "ab\r\ncd", "a", ""},
+            {"shift-home-selects-line-start", "ab\r\ncd", "", "Ctrl+End Shift+Home", "ab\r\ncd", "ab\r\n", "cd"},
+            {"delete-selection-across-break", "ab\r\ncd", "", "Right Shift+Down Delete", "ad", "a", ""},
+        };
+        for (const char *kind : Kinds)
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", kind, c.name)
+                    << QString::fromLatin1(kind) << QString::fromUtf8(c.start) << QString::fromUtf8(c.clipboard)
+                    << QString::fromUtf8(c.script) << QString::fromUtf8(c.text) << QString::fromUtf8(c.before)
+                    << QString::fromUtf8(c.selected);
+    }
+
+    // Keys a user presses give the same text, caret and selection in both views.
+    void keys()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, start);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, script);
+        Editor e = Make(kind);
+        e.load(start);
+        QGuiApplication::clipboard()->setText(clipboard);
+        Play(e.widget.get(), script);
+        QTEST(e.text(), "text");
+        QTEST(e.beforeCaret(), "before");
+        QTEST(e.selected(), "selected");
+    }
+
+    void wrapsAtRightEdge_data() { AddKindColumn(); }
+    // A paragraph wider than the view wraps: Down and End stay within it.
+    void wrapsAtRightEdge()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        QString paragraph;
+        for (int i = 0; i < 60; ++i)
+            paragraph += QStringLiteral("word%1 ").arg(i);
+        e.load(paragraph + CrLf + QStringLiteral("next"));
+        Play(e.widget.get(), QStringLiteral("Down"));
+        const QString down = e.beforeCaret();
+        QVERIFY(!down.isEmpty());
+        QVERIFY(!down.contains(CrLf));
+        Play(e.widget.get(), QStringLiteral("Ctrl+Home End"));
+        QVERIFY(e.beforeCaret().size() < paragraph.size() - 1);
+        QVERIFY(paragraph.startsWith(e.beforeCaret()));
+    }
+
+    void scrolling_data() { AddKindColumn(); }
+    // The scroll bar follows the caret to the end and back; the wheel and Page Down scroll.
+    void scrolling()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        QStringList lines;
+        for (int i = 0; i < 500; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        e.load(lines.join(CrLf));
+        QScrollBar *bar = e.widget->verticalScrollBar();
+        QVERIFY(bar->maximum() > 400);
+        // The plain-text edit stops a line short of the end, with the last line in view.
+        Play(e.widget.get(), QStringLiteral("Ctrl+End"));
+        QVERIFY(bar->value() >= bar->maximum() - 1);
+        Play(e.widget.get(), QStringLiteral("Ctrl+Home"));
+        QCOMPARE(bar->value(), 0);
+        Wheel(e, -120);
+        QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+        Play(e.widget.get(), QStringLiteral("PgDown"));
+        QVERIFY(bar->value() > QApplication::wheelScrollLines());
+        QVERIFY(e.beforeCaret().count(CrLf) > 5);
+    }
+
+    void wrappedParagraphScrollsByRows_data() { AddKindColumn(); }
+    // One paragraph taller than the view scrolls row by row, by the bar and by the wheel.
+    void wrappedParagraphScrollsByRows()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        QString paragraph;
+        for (int i = 0; i < 400; ++i)
+            paragraph += QStringLiteral("word%1 ").arg(i);
+        e.load(paragraph);
+        QScrollBar *bar = e.widget->verticalScrollBar();
+        QVERIFY(bar->maximum() > 10);
+        Wheel(e, -120);
+        QCOMPARE(bar->value(), QApplication::wheelScrollLines());
+        bar->setValue(bar->maximum());
+        QTest::mouseClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 3));
+        QVERIFY(e.beforeCaret().size() > paragraph.size() / 2);
+        // Lines typed at the end add their rows.
+        const int rows = bar->maximum();
+        Play(e.widget.get(), QStringLiteral("Ctrl+End Return Return"));
+        QCOMPARE(bar->maximum(), rows + 2);
+        Play(e.widget.get(), QStringLiteral("Ctrl+Z"));
+        QCOMPARE(bar->maximum(), rows + 1);
+    }
+
+    void mouse_data() { AddKindColumn(); }
+    // A click puts the caret where it points, a drag selects, a double click takes a word.
+    void mouse()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
+        QWidget *viewport = e.widget->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, PointOfLine(e, 1, 3));
+        QCOMPARE(e.beforeCaret(), QStringLiteral("first line\r\n"));
+
+        QTest::mousePress(viewport, Qt::LeftButton, {}, PointOfLine(e, 0, 3));
+        QTest::mouseMove(viewport, PointOfLine(e, 2, 3));
+        QMouseEvent drag(QEvent::MouseMove, PointOfLine(e, 2, 3), viewport->mapToGlobal(PointOfLine(e, 2, 3)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drag);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, PointOfLine(e, 2, 3));
+        QCOMPARE(e.selected(), QStringLiteral("first line\r\nsecond line\r\n"));
+
+        const int secondWordX = QFontMetrics(e.widget->font()).horizontalAdvance(QStringLiteral("second li")) + 4;
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, PointOfLine(e, 1, secondWordX));
+        QCOMPARE(e.selected(), QStringLiteral("line"));
+    }
+
+    void tripleClick_data() { AddKindColumn(); }
+    // A third click takes the whole line.
+    void tripleClick()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
+        QWidget *viewport = e.widget->viewport();
+        const QPoint point = PointOfLine(e, 1, 20);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QCOMPARE(e.selected(), QStringLiteral("second line\r\n"));
+    }
+
+    void dropText_data() { AddKindColumn(); }
+    // Text dropped from elsewhere goes in where it is let go, breaks made CR LF.
+    void dropText()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line"));
+        QWidget *viewport = e.widget->viewport();
+        QMimeData data;
+        data.setText(QStringLiteral("dropped\n"));
+        const QPoint point = PointOfLine(e, 1, 1);
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+        QCOMPARE(e.text(), QStringLiteral("first line\r\ndropped\r\nsecond line"));
+    }
+
+    // Ctrl and the wheel make the text larger and smaller.
+    void ctrlWheelZooms()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        QFont font = e.widget->font();
+        font.setPixelSize(15);
+        e.widget->setFont(font);
+        Wheel(e, 240, Qt::ControlModifier);
+        QCOMPARE(e.widget->font().pixelSize(), 17);
+        Wheel(e, -120, Qt::ControlModifier);
+        QCOMPARE(e.widget->font().pixelSize(), 16);
+        QCOMPARE(e.widget->verticalScrollBar()->value(), 0);
+    }
+
+    void contextMenu_data() { AddKindColumn(); }
+    // The context menu offers the same entries, enabled alike.
+    void contextMenu()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("some text"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+        std::unique_ptr<QMenu> fresh(e.menu());
+        QCOMPARE(MenuEntries(fresh.get()), QStringList({"Undo (off)", "Redo (off)", "Cut (off)", "Copy (off)",
+                                                        "Paste", "Delete (off)", "Select All"}));
+        Play(e.widget.get(), QStringLiteral("type:x Shift+Right"));
+        std::unique_ptr<QMenu> edited(e.menu());
+        QCOMPARE(MenuEntries(edited.get()),
+                 QStringList({"Undo", "Redo (off)", "Cut", "Copy", "Paste", "Delete", "Select All"}));
+        const QList<QAction *> actions = edited->actions();
+        const auto cut = std::find_if(actions.begin(), actions.end(),
+                                      [](QAction *a) { return a->objectName() == QLatin1String("edit-cut"); });
+        QVERIFY(cut != actions.end());
+        (*cut)->trigger();
+        QCOMPARE(e.text(), QStringLiteral("xome text"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s"));
+    }
+
+    void inputMethod_data() { AddKindColumn(); }
+    // Text being composed is not part of the text until committed; the input method sees
+    // the text around the caret.
+    void inputMethod()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("春天\r\n你好"));
+        Play(e.widget.get(), QStringLiteral("Ctrl+End"));
+        QInputMethodEvent composing(QStringLiteral("shijie"), {});
+        QApplication::sendEvent(e.widget.get(), &composing);
+        QCOMPARE(e.text(), QStringLiteral("春天\r\n你好"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("世界"));
+        QApplication::sendEvent(e.widget.get(), &commit);
+        QCOMPARE(e.text(), QStringLiteral("春天\r\n你好世界"));
+        QCOMPARE(e.beforeCaret(), e.text());
+        QVERIFY(e.widget->inputMethodQuery(Qt::ImEnabled).toBool());
+        QCOMPARE(e.widget->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("你好世界"));
+        QCOMPARE(e.widget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
+        QVERIFY(e.widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().height() > 0);
+    }
+
+    void screenReader_data() { AddKindColumn(); }
+    // A screen reader reads the text, the caret and words, moves the caret and edits.
+    void screenReader()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("one two\r\nthree"));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(e.widget.get());
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().multiLine);
+        QAccessibleTextInterface *text = accessible->textInterface();
+        QVERIFY(text);
+        QCOMPARE(CrLfBreaks(text->text(0, text->characterCount())), e.text());
+        Play(e.widget.get(), QStringLiteral("Ctrl+End"));
+        QCOMPARE(text->cursorPosition(), text->characterCount());
+        text->setCursorPosition(1);
+        QCOMPARE(e.beforeCaret(), QStringLiteral("o"));
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("two"));
+        QCOMPARE(text->text(start, end), QStringLiteral("two"));
+        text->setSelection(0, 0, 3);
+        QCOMPARE(e.selected(), QStringLiteral("one"));
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        QVERIFY(editable);
+        editable->insertText(0, QStringLiteral("Z"));
+        QCOMPARE(e.text(), QStringLiteral("Zone two\r\nthree"));
+    }
+
+    // A line of several laid-out pieces moves, selects and edits as one line.
+    void longLineAcrossPieces()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        QString line;
+        while (line.size() < 3 * TextDocument::PieceLength)
+            line += QStringLiteral("lorem ipsum dolor sit amet ");
+        e.load(line + CrLf + QStringLiteral("after"));
+        const qsizetype cut = view->Document().PieceAt(1).start;
+        QVERIFY(cut > 0 && cut < line.size());
+        view->SetCursorPosition(cut - 3);
+        Play(view, QStringLiteral("Right Right Right Right Right Right"));
+        QCOMPARE(view->CursorPosition(), cut + 3);
+        Play(view, QStringLiteral("Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left"));
+        QCOMPARE(view->SelectedText(), line.mid(cut - 3, 6));
+        Play(view, QStringLiteral("type:X"));
+        QCOMPARE(view->PlainText(), line.first(cut - 3) + "X" + line.mid(cut + 3) + CrLf + "after");
+        Play(view, QStringLiteral("Ctrl+End Up End"));
+        QCOMPARE(view->PlainText().first(view->CursorPosition()).size(), line.size() - 5);
+    }
+};
+
+WRENNET_TEST_MAIN(TestTextView)
+#include "tst_textview.moc"
