@@ -2,7 +2,9 @@
 # Sourced by the scripts: installs the Debian packages that are missing, and nothing else.
 
 # The packages every build needs.
-WRENNET_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libicu-dev fonts-noto-cjk)
+WRENNET_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libicu-dev)
+# The packages the running program needs and a build does not: the font for the Chinese glyphs.
+WRENNET_RUN_PACKAGES=(fonts-noto-cjk)
 
 ensure_packages() {
     local missing=() package
@@ -23,13 +25,20 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds one build directory under build/.
+# Configures and builds one build directory under build/. The options of the last configure
+# are kept in it, in configured-with, and it is configured again, from an empty cache, when they
+# differ: cmake would otherwise keep the cached values and a changed or dropped -D would be
+# ignored without a word. A configure that fails leaves none, so the next one starts afresh.
 build_tree() {
     local dir=$1; shift
-    local top
+    local top build options
     top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-    if [ ! -f "$top/build/$dir/build.ninja" ]; then
-        cmake -S "$top" -B "$top/build/$dir" -G Ninja "$@"
+    build=$top/build/$dir
+    options=$(printf '%q ' "$@")
+    if [ ! -f "$build/build.ninja" ] || [ "$options" != "$(cat "$build/configured-with" 2>/dev/null)" ]; then
+        rm -f "$build/configured-with"
+        cmake --fresh -S "$top" -B "$build" -G Ninja "$@" || return
+        printf '%s\n' "$options" >"$build/configured-with"
     fi
-    cmake --build "$top/build/$dir"
+    cmake --build "$build"
 }

@@ -41,12 +41,20 @@ caption=$(xprop -id "$window" _NET_WM_NAME)
 [ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "Wrennet1.0.20131109"' ] || { echo "FAIL: caption $caption"; exit 1; }
 sleep 0.3
 
+# Clicks at a point of the window as it is laid out, a 597 x 391 client area; the window is
+# scaled as a whole to the screen's dpi and font, so the point is scaled by the size it has.
+click_at() {
+    local width height
+    read -r width height < <(xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+    xdotool mousemove --window "$window" $((($1 * width + 298) / 597)) $((($2 * height + 195) / 391)) click 1
+}
+
 # A title, the next one by key, the about page and back, then the exit button.
-xdotool mousemove --window "$window" 60 $((33 + 10 + 2 * 19)) click 1
+click_at 60 $((33 + 10 + 2 * 19))
 sleep 0.2
 xdotool key --window "$window" Down ctrl+Tab ctrl+Tab
 sleep 0.2
-xdotool mousemove --window "$window" $((514 + 37)) $((341 + 12)) click 1
+click_at $((514 + 37)) $((341 + 12))
 
 status=0
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
