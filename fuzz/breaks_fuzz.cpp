@@ -2,7 +2,7 @@
 // The article view's line breaks: every break becomes CR LF, the rest stays, and doing it
 // twice changes nothing more.
 #include "FuzzCheck.h"
-#include "LineRules.h"
+#include "LineBreaks.h"
 
 #include <QString>
 #include <cstdint>

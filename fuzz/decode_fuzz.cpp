@@ -4,12 +4,12 @@
 #include "FuzzCheck.h"
 #include "ByteOrderMark.h"
 #include "Decoding.h"
+#include "PiecewiseReading.h"
 
 #include <QString>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <unicode/ucnv.h>
 
 namespace {
@@ -56,15 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView body = file.sliced(mark.length);
     const QString text = DecodeText(file, codePage);
     // Read in pieces of a few bytes, the size unknown beforehand, it decodes the same.
-    const qsizetype piece = 1 + data[0] / 32;
-    qsizetype at = 0;
-    const QString streamed = DecodeWhileReading(codePage, 0, 8, [&](char *to, qsizetype most) {
-        const qsizetype n = std::min({piece, most, file.size() - at});
-        std::memcpy(to, file.data() + at, size_t(n));
-        at += n;
-        return n;
-    });
-    FUZZ_CHECK(streamed == text);
+    FUZZ_CHECK(DecodeInPieces(file, codePage, 1 + data[0] / 32) == text);
 
     switch (mark.encoding) {
     case TextEncoding::Utf8: {

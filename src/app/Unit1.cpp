@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
+#include "Align.h"
 #include "ContentPaths.h"
+#include "Handler.h"
 #include "LineRules.h"
 #include "LoadText.h"
-#include "WebLinks.h"
-#include "Align.h"
-#include "Handler.h"
+#include "SuspendedUpdates.h"
 #include "UrlOpener.h"
+#include "WebLinks.h"
 
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
 
@@ -43,31 +43,6 @@ QFont OwnFont(const TForm &form, int designPixels)
     return font;
 }
 
-// A label grows to show its whole text, as the class library's labels do.
-void FitWidthToText(QLabel *label)
-{
-    const int needed = QFontMetrics(label->font()).horizontalAdvance(label->text());
-    if (label->width() < needed)
-        label->resize(needed, label->height());
-}
-
-// A receiver is not redrawn while it is filled, and is redrawn once afterwards, also when
-// filling it fails.
-class SuspendedUpdates
-{
-public:
-    explicit SuspendedUpdates(QWidget *receiver) : m_receiver(receiver)
-    {
-        m_receiver->setUpdatesEnabled(false);
-    }
-    ~SuspendedUpdates() { m_receiver->setUpdatesEnabled(true); }
-    SuspendedUpdates(const SuspendedUpdates &) = delete;
-    SuspendedUpdates &operator=(const SuspendedUpdates &) = delete;
-
-private:
-    QWidget *m_receiver;
-};
-
 // A catalogue's lines go into a list; the file is read before the list is touched, so a
 // file that cannot be read leaves the list as it was.
 void LoadLinesInto(TListBox *list, const QByteArray &path)
@@ -76,16 +51,6 @@ void LoadLinesInto(TListBox *list, const QByteArray &path)
     std::vector<QStringView> lines = SplitLines(text);
     SuspendedUpdates suspended(list);
     list->Items().Assign(std::move(text), std::move(lines));
-}
-
-// An article goes into the view whole, with uniform line breaks. Tells whether the view
-// now holds exactly the file's text (it shows a text only up to a NUL).
-bool LoadTextInto(TMemo *memo, const QByteArray &path)
-{
-    const QString text = UniformLineBreaks(LoadText(path));
-    SuspendedUpdates suspended(memo);
-    memo->SetText(text);
-    return memo->Text().size() == text.size();
 }
 
 } // namespace
@@ -115,7 +80,7 @@ void TForm1::CreateControls()
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->SetLink(true);
     Label1->setAccessibleDescription(QStringLiteral("打开发布者的商店网页"));
-    FitWidthToText(Label1);
+    Label1->FitWidthToText();
 
     PageControl1 = new TPageControl(this, Scale()(4), Scale()(25));
     Place(form, PageControl1, "PageControl1", {0, 0, 597, 335}, TAlign::alTop);
@@ -137,7 +102,7 @@ void TForm1::CreateControls()
 
     Label2 = new TLabel(QStringLiteral("Corvanet ") + PublisherHost, TabSheet2);
     Place(form, Label2, "Label2", {192, 88, 164, 19});
-    FitWidthToText(Label2);
+    Label2->FitWidthToText();
 
     StatusBar1 = new TStatusBar(this);
     Place(form, StatusBar1, "StatusBar1", {0, 372, 597, 19}, TAlign::alBottom);
@@ -200,8 +165,8 @@ void TForm1::WireEvents()
     OnCreate = [this] { FormCreate(); };
     ConnectHandler(Button1, &TButton::clicked, this, &TForm1::Button1Click);
     ConnectHandler(Button2, &TButton::clicked, this, &TForm1::Button2Click);
-    ConnectHandler(ListBox1, &TListBox::Click, this, &TForm1::ListBox1Click);
-    ConnectHandler(Label1, &TLabel::Click, this, &TForm1::Label1Click);
+    ConnectHandler(ListBox1, &TListBox::selectedByUser, this, &TForm1::ListBox1Click);
+    ConnectHandler(Label1, &TLabel::clicked, this, &TForm1::Label1Click);
 }
 
 void TForm1::FormCreate()
@@ -225,16 +190,8 @@ void TForm1::Button2Click()
 
 void TForm1::ListBox1Click()
 {
-    const int position = ListBox1->ItemIndex();
-    const QByteArray path = ArticleFile(m_libraryDir, position + 1);
-    // The article shown, its file unchanged since and the view unedited, would be read
-    // and decoded only to be found equal and left alone; a large one would take a while.
-    const std::optional<FileStamp> stamp = SettledStampOf(path);
-    if (stamp && path == m_shownArticle && stamp == m_shownStamp && !Memo1->EditedSinceLoad())
-        return;
-    const bool whole = LoadTextInto(Memo1, path);
-    m_shownArticle = path;
-    m_shownStamp = whole ? stamp : std::nullopt;
+    const QByteArray path = ArticleFile(m_libraryDir, ListBox1->ItemIndex() + 1);
+    m_shownArticle.ShowIn(Memo1, path);
 }
 
 void TForm1::Label1Click()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "FileStamp.h"
 #include "ProgramDir.h"
+#include "ShownArticle.h"
 #include "TButton.h"
 #include "TEdit.h"
 #include "TForm.h"
@@ -15,7 +15,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <optional>
 
 // The reader's one window: the titles on the left of the content page, the selected
 // article beside them, the publisher's site on the about page, the shop link, the update
@@ -63,9 +62,7 @@ private:
     void WireEvents();
 
     QByteArray m_libraryDir;
-    // The article file whose text the view was last given, and its stamp then.
-    QByteArray m_shownArticle;
-    std::optional<FileStamp> m_shownStamp;
+    ShownArticle m_shownArticle;
 };
 
 extern TForm1 *Form1;

@@ -8,7 +8,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
+#include "ContentErrors.h"
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -112,7 +112,7 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
         UErrorCode status = U_ZERO_ERROR;
         m_converter.reset(ucnv_open(name.constData(), &status));
         if (U_FAILURE(status))
-            throw std::runtime_error("No converter for " + name.toStdString());
+            throw DecodingError::NoConverter(name);
         ucnv_setToUCallBack(m_converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
     }
 }
@@ -170,7 +170,7 @@ void StreamDecoder::Convert(QByteArrayView bytes, bool last)
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (U_FAILURE(status))
-            throw std::runtime_error(std::string("Cannot decode text: ") + u_errorName(status));
+            throw DecodingError::Failed(u_errorName(status));
         return;
     }
 }

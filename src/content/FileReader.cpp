@@ -1,33 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "FileReader.h"
 
-#include "FileOpenError.h"
+#include "ContentErrors.h"
 
 #include <QFile>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QByteArray AbsolutePath(const QByteArray &path)
-{
-    if (path.startsWith('/'))
-        return path;
-    QByteArray cwd(PATH_MAX, Qt::Uninitialized);
-    if (!getcwd(cwd.data(), cwd.size()))
-        return path;
-    cwd.truncate(static_cast<qsizetype>(std::strlen(cwd.constData())));
-    return cwd + '/' + path;
-}
-
 [[noreturn]] void RaiseOpenError(const QByteArray &path, const QString &reason)
 {
-    throw FileOpenError(FileOpenMessage(path, reason));
+    throw FileOpenError(path, reason);
 }
 
 [[noreturn]] void RaiseSystemError(const QByteArray &path, int error)
@@ -56,19 +44,6 @@ private:
 };
 
 } // namespace
-
-QString FileOpenMessage(const QByteArray &path, const QString &reason)
-{
-    qsizetype end = reason.size();
-    while (end > 0) {
-        const QChar last = reason.at(end - 1);
-        if (last != u' ' && last != u'.' && last.unicode() >= 0x20)
-            break;
-        --end;
-    }
-    return QStringLiteral("Cannot open file \"%1\". %2")
-        .arg(QFile::decodeName(AbsolutePath(path)), reason.first(end));
-}
 
 qint64 AvailableMemory()
 {
@@ -116,7 +91,7 @@ FileReader::FileReader(const QByteArray &path)
     // cannot fit rather than have the system end the program halfway.
     m_sizeHint = status.st_size;
     if (m_sizeHint > AvailableMemory() / 3)
-        throw std::bad_alloc();
+        throw TooLargeForMemory();
     closeOnError.Release();
 }
 

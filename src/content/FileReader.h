@@ -6,7 +6,7 @@
 
 // A regular file opened for reading to its end, once. Raises FileOpenError when the file
 // cannot be opened or is not a regular file (nothing can block or read forever), and
-// std::bad_alloc when the file is larger than the memory the machine can give.
+// TooLargeForMemory when the file is larger than the memory the machine can give.
 class FileReader
 {
 public:
@@ -26,10 +26,6 @@ private:
     int m_fd = -1;
     qint64 m_sizeHint = 0;
 };
-
-// The message of a file that cannot be opened, for the given reason:
-// Cannot open file "<absolute path>". <reason without trailing spaces, controls and periods>
-QString FileOpenMessage(const QByteArray &path, const QString &reason);
 
 // The memory the machine can still give, in bytes.
 qint64 AvailableMemory();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TextView.h"
 
-#include "LineRules.h"
+#include "LineBreaks.h"
 #include "TextViewAccessible.h"
 
 #include <QAccessible>

@@ -2,7 +2,7 @@
 // Dragging the selected text away, and dropping text into the view.
 #include "TextView.h"
 
-#include "LineRules.h"
+#include "LineBreaks.h"
 
 #include <QApplication>
 #include <QDrag>

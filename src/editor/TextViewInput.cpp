@@ -2,7 +2,7 @@
 // How the text view answers the keyboard, the mouse, the context menu and input methods.
 #include "TextView.h"
 
-#include "LineRules.h"
+#include "LineBreaks.h"
 
 #include <QApplication>
 #include <QClipboard>

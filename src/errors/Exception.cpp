@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Exceptions.h"
+#include "Exception.h"
 
 Exception::Exception(const QString &message)
     : m_message(message), m_utf8(message.toUtf8())

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QString>
 #include <exception>
 
-// An error that carries the text the user is shown. what() gives it in UTF-8, so the
-// error display treats these like any other std::exception.
+// The base of every error the program raises for the user to read: it carries the text the
+// error display shows. what() gives that text in UTF-8, so code that knows only
+// std::exception still reports it whole.
 class Exception : public std::exception
 {
 public:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorText.h"
 
-#include "Exceptions.h"
+#include "Exception.h"
 
 #include <new>
 
@@ -16,7 +16,7 @@ struct Described
 
 // What one exception says, and the exception it wraps, if any. This is the error
 // display's way of looking into an exception; it rethrows only to identify it.
-Described describe(std::exception_ptr error)
+Described Describe(std::exception_ptr error)
 {
     Described described;
     try {
@@ -38,12 +38,12 @@ Described describe(std::exception_ptr error)
 
 } // namespace
 
-std::optional<QString> errorText(std::exception_ptr error)
+std::optional<QString> ErrorText(std::exception_ptr error)
 {
-    const Described outermost = describe(error);
+    const Described outermost = Describe(error);
     Described innermost = outermost;
     while (innermost.inner)
-        innermost = describe(innermost.inner);
+        innermost = Describe(innermost.inner);
     if (outermost.silent)
         return std::nullopt;
 

@@ -2,10 +2,9 @@
 #include "TApplication.h"
 
 #include "ErrorText.h"
-#include "Handler.h"
-#include "TForm.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -42,8 +41,27 @@ void TApplication::Initialize()
 void TApplication::AdoptForm(TForm *form)
 {
     RunHandler([form] { form->DoCreate(); });
-    if (!m_mainForm)
+    if (!m_mainForm) {
         m_mainForm = form;
+        form->installEventFilter(this);
+    }
+}
+
+bool TApplication::eventFilter(QObject *watched, QEvent *event)
+{
+    // Closing the main window ends the program; the window itself need not know it is the main one.
+    if (event->type() == QEvent::Close && watched == m_mainForm)
+        Terminate();
+    return false;
+}
+
+void TApplication::RunHandler(const std::function<void()> &handler) noexcept
+{
+    try {
+        handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
 }
 
 int TApplication::Run(int showCommand)
@@ -71,7 +89,7 @@ void TApplication::HandleException(std::exception_ptr error)
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
 
-    const std::optional<QString> text = errorText(error);
+    const std::optional<QString> text = ErrorText(error);
     if (!text)
         return;
 

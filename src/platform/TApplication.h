@@ -1,26 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "TForm.h"
+
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <utility>
 
 class QApplication;
-class TForm;
-
-// The show commands a starting program can ask for. Linux has none, so an ordinary start
-// uses SW_SHOWNORMAL; the others are reachable through Run's parameter.
-enum ShowCommand : int {
-    SW_SHOWNORMAL = 1,
-    SW_SHOWMAXIMIZED = 3,
-    SW_SHOWMINNOACTIVE = 7,
-};
 
 // The one application object: it owns the QApplication, creates the main window, runs the
-// message loop and shows every error that leaves a handler.
-class TApplication
+// message loop, ends it when the main window closes, and shows every error that leaves a
+// handler.
+class TApplication : public QObject
 {
 public:
     // The QApplication gets only the program name, so no command-line option is read.
@@ -57,6 +53,14 @@ public:
 
     // The error display: shows the exception's text in a modal box, or nothing for EAbort.
     void HandleException(std::exception_ptr error);
+
+    // Every event handler runs through here. Qt's event loop must never see an exception, so
+    // whatever leaves a handler is caught at this one place and shown by the error display;
+    // the handler is abandoned at the failing step and the loop goes on.
+    void RunHandler(const std::function<void()> &handler) noexcept;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AdoptForm(TForm *form);

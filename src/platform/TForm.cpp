@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "TForm.h"
 
-#include "TApplication.h"
-
-#include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -79,13 +76,6 @@ void TForm::ShowWithCommand(int showCommand)
         show();
         break;
     }
-}
-
-void TForm::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
 }
 
 void TForm::showEvent(QShowEvent *event)

@@ -7,6 +7,14 @@
 #include <QWidget>
 #include <functional>
 
+// The show commands a starting program can ask for. Linux has none, so an ordinary start
+// uses SW_SHOWNORMAL; the others are reachable through TApplication::Run's parameter.
+enum ShowCommand : int {
+    SW_SHOWNORMAL = 1,
+    SW_SHOWMAXIMIZED = 3,
+    SW_SHOWMINNOACTIVE = 7,
+};
+
 // A top-level window of fixed client size with a system menu and a minimise box but no
 // maximise box, first shown centred on the whole desktop. Positions and sizes are given
 // as designed and scaled by the form's FormScale.
@@ -30,7 +38,7 @@ public:
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
     void SetClientSize(const QSize &designSize);
 
-    // Closes the window; closing the main window ends the program.
+    // Closes the window; the application ends the program when its main window closes.
     void Close() { close(); }
 
     // The creation handler, run once by the application after the form is built.
@@ -40,7 +48,6 @@ public:
     void ShowWithCommand(int showCommand);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -13,7 +13,7 @@ public:
     explicit LinkLabelAccessible(TLabel *label)
         : QAccessibleWidget(label, QAccessible::Link)
     {
-        addControllingSignal(QStringLiteral("Click()"));
+        addControllingSignal(QStringLiteral("clicked()"));
     }
 
     QString text(QAccessible::Text t) const override
@@ -28,7 +28,7 @@ public:
     void doAction(const QString &action) override
     {
         if (action == pressAction())
-            emit static_cast<TLabel *>(widget())->Click();
+            emit static_cast<TLabel *>(widget())->clicked();
     }
 };
 
@@ -47,6 +47,13 @@ void TLabel::SetLink(bool link)
     m_link = link;
 }
 
+void TLabel::FitWidthToText()
+{
+    const int needed = fontMetrics().horizontalAdvance(text());
+    if (width() < needed)
+        resize(needed, height());
+}
+
 void TLabel::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -55,10 +62,10 @@ void TLabel::mousePressEvent(QMouseEvent *event)
 
 void TLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton
+    const bool wasClick = m_pressed && event->button() == Qt::LeftButton
                          && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
-    if (clicked)
-        emit Click();
+    if (wasClick)
+        emit clicked();
 }

@@ -14,9 +14,11 @@ public:
 
     void SetLink(bool link);
     bool IsLink() const { return m_link; }
+    // Grows the label to show its whole text, as the class library's labels do.
+    void FitWidthToText();
 
-signals:
-    void Click();
+Q_SIGNALS:
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

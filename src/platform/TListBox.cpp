@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TListBox.h"
 
-#include "Exceptions.h"
+#include "Exception.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -96,7 +96,7 @@ void TListBox::SetItemIndex(int index)
 void TListBox::SelectByUser(int index)
 {
     SetItemIndex(index);
-    emit Click();
+    emit selectedByUser();
 }
 
 void TListBox::SearchFor(const QString &text)

@@ -33,7 +33,7 @@ private:
     std::vector<QStringView> m_lines;
 };
 
-// A single-selection list box. It reports Click for each change of selection the user
+// A single-selection list box. It reports selectedByUser for each change of selection the user
 // makes (a click on an entry, the navigation keys, type-to-find and Backspace) and never
 // for the program's own changes.
 class TListBox : public QListView
@@ -53,8 +53,8 @@ public:
     // The clock of type-to-find, replaceable so that tests need not wait.
     void SetTypeToFindClock(TypeToFind::Clock clock) { m_search.SetClock(std::move(clock)); }
 
-signals:
-    void Click();
+Q_SIGNALS:
+    void selectedByUser();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

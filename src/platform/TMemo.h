@@ -14,9 +14,10 @@ class TMemo : public TextView
 public:
     using TextView::TextView;
 
-    // Replaces the content with text, whose line breaks are all CR LF. The view shows the
-    // text up to a NUL. Raises "Text exceeds memo capacity" for a text it cannot hold.
-    void SetText(const QString &text);
+    // Replaces the content with text, its line breaks made CR LF. The view shows the text up
+    // to a NUL; tells whether it shows all of it. Raises "Text exceeds memo capacity" for a
+    // text it cannot hold.
+    bool SetText(QString text);
     // What the view holds now, with CR LF line breaks, including the user's edits.
     const QString &Text() const { return PlainText(); }
 };

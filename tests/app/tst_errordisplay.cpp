@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "TestSupport.h"
-#include "FileOpenError.h"
+#include "WindowFixtures.h"
+#include "ContentErrors.h"
 #include "ErrorText.h"
-#include "Exceptions.h"
+#include "Exception.h"
 #include "Handler.h"
 
 #include <QLineEdit>
@@ -58,10 +58,13 @@ private slots:
         row("ends-in-ideographic-full-stop", Thrown(Exception(QStringLiteral("拒绝访问。"))), QStringLiteral("拒绝访问。."));
         row("empty", Thrown(Exception("")), "");
         row("file-open-error",
-            Thrown(FileOpenError(QStringLiteral("Cannot open file \"/a/List.txt\". No such file or directory"))),
+            Thrown(FileOpenError("/a/List.txt", QStringLiteral("No such file or directory"))),
             "Cannot open file \"/a/List.txt\". No such file or directory.");
         row("std-runtime-error", Thrown(std::runtime_error("broken")), "broken.");
         row("out-of-memory", Thrown(std::bad_alloc()), "Out of memory.");
+        row("too-large-for-memory", Thrown(TooLargeForMemory()), "Out of memory.");
+        row("decoding-error", Thrown(DecodingError::Failed("U_ILLEGAL_ARGUMENT_ERROR")),
+            "Cannot decode text: U_ILLEGAL_ARGUMENT_ERROR.");
         row("nested/inner-wins", Wrapped(Thrown(Exception("inner")), "outer"), "inner.");
         row("nested/empty-inner-keeps-outer", Wrapped(Thrown(Exception("")), "outer"), "outer.");
         row("nested/innermost-of-three",
@@ -78,7 +81,7 @@ private slots:
         QFETCH(bool, shown);
         QFETCH(QString, text);
 
-        QCOMPARE(errorText(error).has_value(), shown);
+        QCOMPARE(ErrorText(error).has_value(), shown);
         BoxAnswerer answerer;
         Application->HandleException(error);
         QCOMPARE(answerer.boxes.size(), shown ? 1 : 0);
@@ -104,7 +107,7 @@ private slots:
 
         BoxAnswerer answerer;
         bool afterThrow = false;
-        RunHandler([&] {
+        Application->RunHandler([&] {
             throw Exception("Step failed");
             afterThrow = true;
         });
@@ -119,7 +122,7 @@ private slots:
         QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("text");
         QTest::newRow("program-error") << Thrown(Exception("Broken")) << "Broken.";
-        QTest::newRow("file-open-error") << Thrown(FileOpenError("Cannot open file \"/x\". Gone")) << "Cannot open file \"/x\". Gone.";
+        QTest::newRow("file-open-error") << Thrown(FileOpenError("/x", QStringLiteral("Gone"))) << "Cannot open file \"/x\". Gone.";
         QTest::newRow("out-of-memory") << Thrown(std::bad_alloc()) << "Out of memory.";
         QTest::newRow("runtime-error") << Thrown(std::runtime_error("odd")) << "odd.";
         QTest::newRow("not-an-exception-class") << std::make_exception_ptr(42) << "Unknown error.";
@@ -136,7 +139,7 @@ private slots:
         Window form = CreateWindow(library.dir());
         auto *thrower = new TButton(QStringLiteral("Throw"), form.get());
         QObject::connect(thrower, &QPushButton::clicked, form.get(),
-                         [error] { RunHandler([&] { std::rethrow_exception(error); }); });
+                         [error] { Application->RunHandler([&] { std::rethrow_exception(error); }); });
         ShowAndActivate(form.get());
 
         BoxAnswerer answerer;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Files that strangers or accidents put where the reader looks: each gives its text or the
 // program's clear error, quickly, through the loading path and through the window.
-#include "TestSupport.h"
+#include "WindowFixtures.h"
 #include "FileReader.h"
 #include "LoadText.h"
 
@@ -100,7 +100,7 @@ private slots:
         const QString result = LoadOrMessage(path);
         QVERIFY(clock.elapsed() < SecondsAllowed * 1000);
         if (reason == u"Out of memory")
-            QCOMPARE(result, QStringLiteral("error:std::bad_alloc"));
+            QCOMPARE(result, QStringLiteral("error:Out of memory"));
         else if (!reason.isEmpty())
             QCOMPARE(result, OpenError(path, reason.toLatin1().constData()));
         else

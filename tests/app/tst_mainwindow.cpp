@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TestSupport.h"
+#include "WindowFixtures.h"
 #include "FormScale.h"
 
 #include <QAccessible>
@@ -300,13 +300,13 @@ private slots:
         QCOMPARE(pages, (QStringList{"内容", "关于"}));
 
         int clicks = 0;
-        connect(form->Label1, &TLabel::Click, this, [&] { ++clicks; });
+        connect(form->Label1, &TLabel::clicked, this, [&] { ++clicks; });
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
         QVERIFY(link->actionInterface());
         QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         // Pressing through the screen reader opens the page as a click would; the test only
         // counts the press, so no browser starts.
-        disconnect(form->Label1, &TLabel::Click, form.get(), nullptr);
+        disconnect(form->Label1, &TLabel::clicked, form.get(), nullptr);
         link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicks, 1);
     }

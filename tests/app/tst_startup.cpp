@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "TestSupport.h"
+#include "WindowFixtures.h"
 
 #include <QWindow>
 #include <functional>

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "TestSupport.h"
-
-#include <cstring>
 #include "AnsiCodePage.h"
 #include "Decoding.h"
 #include "LineRules.h"
+#include "PiecewiseReading.h"
 
 #include <QRandomGenerator>
+#include <QTest>
 
 namespace {
 
@@ -129,16 +128,8 @@ private slots:
         QCOMPARE(DecodeText(bytes, codePage), text);
         // Read in pieces as small as a byte, with no idea of the size beforehand: a mark or
         // a character split between reads decodes as if read whole.
-        for (const qsizetype piece : {1, 2, 3, 5}) {
-            qsizetype at = 0;
-            const QString streamed = DecodeWhileReading(codePage, 0, 8, [&](char *to, qsizetype most) {
-                const qsizetype n = std::min({piece, most, bytes.size() - at});
-                std::memcpy(to, bytes.constData() + at, size_t(n));
-                at += n;
-                return n;
-            });
-            QCOMPARE(streamed, text);
-        }
+        for (const qsizetype piece : {1, 2, 3, 5})
+            QCOMPARE(DecodeInPieces(bytes, codePage, piece), text);
     }
 
     // Random bytes behind a UTF-8 mark decode as the byte-by-byte reference says.
@@ -260,29 +251,7 @@ private slots:
             got.append(line.toString());
         QCOMPARE(got, lines);
     }
-
-    void uniformLineBreaks_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("uniform");
-        QTest::newRow("lf") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
-        QTest::newRow("cr") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
-        QTest::newRow("crlf-unchanged") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
-        QTest::newRow("lf-cr-is-two-breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
-        QTest::newRow("cr-crlf") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
-        QTest::newRow("break-at-ends") << QStringLiteral("\na\r") << QStringLiteral("\r\na\r\n");
-        QTest::newRow("no-breaks") << QStringLiteral("abc") << QStringLiteral("abc");
-        QTest::newRow("empty") << QString() << QString();
-    }
-
-    void uniformLineBreaks()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, uniform);
-        QCOMPARE(UniformLineBreaks(text), uniform);
-        QCOMPARE(UniformLineBreaks(uniform), uniform);
-    }
 };
 
-WRENNET_TEST_MAIN(DecodingTest)
+QTEST_GUILESS_MAIN(DecodingTest)
 #include "tst_decoding.moc"

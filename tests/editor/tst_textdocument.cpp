@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The editor's text and its index of lines and laid-out pieces.
-#include "TestSupport.h"
-
+#include "IndexChecks.h"
 #include "TextDocument.h"
+
+#include <QTest>
 
 namespace {
 
@@ -15,33 +16,6 @@ QList<QPair<qsizetype, qsizetype>> Lines(const TextDocument &doc)
     return lines;
 }
 
-// Every piece in order: together they cover each line exactly, none longer than allowed.
-void VerifyPieces(const TextDocument &doc)
-{
-    qsizetype line = -1;
-    qsizetype end = 0;
-    for (qsizetype index = 0; index < doc.PieceCount(); ++index) {
-        const TextDocument::Piece piece = doc.PieceAt(index);
-        if (piece.line != line) {
-            QCOMPARE(piece.line, line + 1);
-            if (line >= 0)
-                QCOMPARE(end, doc.LineEnd(line));
-            line = piece.line;
-            QCOMPARE(piece.start, doc.LineStart(line));
-        } else {
-            QCOMPARE(piece.start, end);
-        }
-        QVERIFY(piece.end > piece.start || doc.LineEnd(line) == doc.LineStart(line));
-        QVERIFY(piece.end - piece.start <= TextDocument::PieceLength + TextDocument::CutSearch);
-        QCOMPARE(doc.PieceOf(piece.start), index);
-        if (piece.end > piece.start)
-            QCOMPARE(doc.PieceOf(piece.end - 1), index);
-        end = piece.end;
-    }
-    QCOMPARE(line, doc.LineCount() - 1);
-    QCOMPARE(end, doc.LineEnd(line));
-}
-
 QString LongLine(qsizetype length, const QString &unit)
 {
     QString line;
@@ -52,7 +26,7 @@ QString LongLine(qsizetype length, const QString &unit)
 
 } // namespace
 
-class TestTextDocument : public QObject
+class TextDocumentTest : public QObject
 {
     Q_OBJECT
 
@@ -76,7 +50,7 @@ private slots:
         doc.SetText(text);
         QTEST(Lines(doc), "lines");
         QCOMPARE(doc.LineOf(doc.Size()), doc.LineCount() - 1);
-        VerifyPieces(doc);
+        QCOMPARE(IndexDifference(doc), QString());
     }
 
     void longLinesArePieces_data()
@@ -98,7 +72,7 @@ private slots:
         TextDocument doc;
         doc.SetText(text);
         QTEST(int(doc.PieceCount()), "pieces");
-        VerifyPieces(doc);
+        QCOMPARE(IndexDifference(doc), QString());
         for (qsizetype index = 1; index < doc.PieceCount(); ++index) {
             const qsizetype start = doc.PieceAt(index).start;
             if (start == doc.LineStart(doc.PieceAt(index).line))
@@ -145,25 +119,13 @@ private slots:
         const TextDocument::Change change = doc.Replace(position, length, inserted);
         QCOMPARE(change.removed, text.mid(position, length));
         // Pieces outside the touched run hold what they held, renumbered after it.
-        const auto pieceText = [](const TextDocument &d, qsizetype index) {
-            const TextDocument::Piece piece = d.PieceAt(index);
-            return d.Text().mid(piece.start, piece.end - piece.start);
-        };
-        for (qsizetype index = 0; index < change.firstPiece; ++index)
-            QCOMPARE(pieceText(doc, index), pieceText(before, index));
-        QCOMPARE(doc.PieceCount() - change.newEndPiece, before.PieceCount() - change.oldEndPiece);
-        for (qsizetype index = change.newEndPiece; index < doc.PieceCount(); ++index)
-            QCOMPARE(pieceText(doc, index), pieceText(before, index - change.newEndPiece + change.oldEndPiece));
+        QCOMPARE(UntouchedPiecesDifference(before, doc, change), QString());
         QString expected = text;
         expected.replace(position, length, inserted);
         QCOMPARE(doc.Text(), expected);
-        TextDocument fresh;
-        fresh.SetText(expected);
-        QCOMPARE(Lines(doc), Lines(fresh));
-        QCOMPARE(doc.PieceCount(), fresh.PieceCount());
-        VerifyPieces(doc);
+        QCOMPARE(IndexDifference(doc), QString());
     }
 };
 
-WRENNET_TEST_MAIN(TestTextDocument)
+QTEST_GUILESS_MAIN(TextDocumentTest)
 #include "tst_textdocument.moc"

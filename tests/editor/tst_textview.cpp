@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The article view against the plain-text edit it replaced: the same keys, mouse, menu,
 // input-method and screen-reader steps must give the same text, caret and selection.
-#include "TestSupport.h"
-
 #include "TextView.h"
 
 #include <QAccessible>
@@ -12,6 +10,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
 #include <functional>
 #include <memory>
@@ -135,7 +134,7 @@ QPoint PointOfLine(const Editor &e, int line, int x = 6)
 
 } // namespace
 
-class TestTextView : public QObject
+class TextViewTest : public QObject
 {
     Q_OBJECT
 
@@ -453,5 +452,5 @@ private slots:
     }
 };
 
-WRENNET_TEST_MAIN(TestTextView)
+QTEST_MAIN(TextViewTest)
 #include "tst_textview.moc"
