@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "PieceLayouts.h"
 #include "TextDocument.h"
+#include "TextSelection.h"
+#include "UndoHistory.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -9,9 +12,6 @@
 #include <QKeySequence>
 #include <QString>
 #include <QTextLayout>
-#include <algorithm>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 class QMenu;
@@ -38,13 +38,13 @@ public:
     const QString &PlainText() const { return m_doc.Text(); }
     const TextDocument &Document() const { return m_doc; }
 
-    qsizetype CursorPosition() const { return m_cursor; }
-    qsizetype AnchorPosition() const { return m_anchor; }
+    qsizetype CursorPosition() const { return m_selection.cursor; }
+    qsizetype AnchorPosition() const { return m_selection.anchor; }
     // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view.
     void SetCursorPosition(qsizetype position, bool keepAnchor = false);
-    bool HasSelection() const { return m_cursor != m_anchor; }
-    qsizetype SelectionStart() const { return std::min(m_cursor, m_anchor); }
-    qsizetype SelectionEnd() const { return std::max(m_cursor, m_anchor); }
+    bool HasSelection() const { return !m_selection.IsEmpty(); }
+    qsizetype SelectionStart() const { return m_selection.Start(); }
+    qsizetype SelectionEnd() const { return m_selection.End(); }
     QString SelectedText() const;
 
     // An edit as the user makes it: undoable, the caret after the new text.
@@ -56,9 +56,9 @@ public:
     void Paste();
     void Delete();
     // Whether the user has changed the text since it was last replaced whole.
-    bool EditedSinceLoad() const { return !m_undo.empty(); }
-    bool CanUndo() const { return m_undoDone > 0; }
-    bool CanRedo() const { return m_undoDone < m_undo.size(); }
+    bool EditedSinceLoad() const { return !m_history.IsEmpty(); }
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
     void Undo();
     void Redo();
     QMenu *CreateContextMenu(QWidget *parent);
@@ -96,44 +96,22 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    // One line on screen: a line of a piece's layout.
-    struct VisualLine
-    {
-        qsizetype piece = 0;
-        int line = 0;
-        auto operator<=>(const VisualLine &) const = default;
-    };
-    struct Edit
-    {
-        qsizetype position;
-        QString removed;
-        QString inserted;
-        qsizetype cursorBefore;
-        qsizetype anchorBefore;
-    };
-    enum class EditKind { Typing, Deleting, Other };
-
-    QTextLayout *Layout(qsizetype piece) const;
-    void ForgetLayouts();
-    qreal LineTop(qsizetype piece, int line) const;
-    qreal LineBottom(qsizetype piece, int line) const;
-    qreal PieceHeight(qsizetype piece) const;
-    int LineCountOf(qsizetype piece) const;
-    bool Next(VisualLine &line) const;
-    bool Previous(VisualLine &line) const;
-    VisualLine LineOfPosition(qsizetype position) const;
-    qsizetype PositionInLine(VisualLine line, qreal x) const;
+    // Scrolling
+    void ResetLayouts();
     qreal TextWidth() const;
-    qreal CaretX(qsizetype position) const;
-
     void UpdateScrollRange();
+    void UpdateRowCounts(const TextDocument::Change &change);
+    VisualLine PageTopAbove(VisualLine last, VisualLine stop = {-1, 0}) const;
+    int LinesInPage(VisualLine top, VisualLine last) const;
     void SetTop(VisualLine top);
     int ScrollValue(VisualLine line) const;
     VisualLine LineAtScrollValue(int value) const;
     void ScrollLines(int lines);
     void EnsureCursorVisible();
     int VisibleLineCount() const;
+    void Zoom(int steps);
 
+    // Caret moves and keys
     qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
     qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
     qsizetype VerticalMove(qsizetype position, int lines) const;
@@ -145,21 +123,22 @@ private:
     bool HandleEditKey(QKeyEvent *event);
     void DeleteNextTo(bool forwards, bool word);
 
+    // Edits
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
     void ReplaceSelection(const QString &text, EditKind kind);
     void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
     void ShareSelection() const;
-    bool InSelection(qsizetype position) const;
     void StartDrag();
-    void Zoom(int steps);
     void RestartBlink();
 
     TextDocument m_doc;
-    qsizetype m_cursor = 0;
-    qsizetype m_anchor = 0;
+    PieceLayouts m_layouts{m_doc};
+    TextSelection m_selection;
+    UndoHistory m_history;
     qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
+
     VisualLine m_top;
     VisualLine m_maxTop;
     // Where each piece's rows begin, counted through the text; empty when the text is too
@@ -167,10 +146,6 @@ private:
     std::vector<qsizetype> m_rowStarts;
     std::vector<int> m_rowCounts; // rows of each piece, kept across edits
     bool m_settingScrollBar = false;
-
-    std::vector<Edit> m_undo;
-    size_t m_undoDone = 0;
-    EditKind m_lastEdit = EditKind::Other;
 
     QString m_preedit;
     QList<QInputMethodEvent::Attribute> m_preeditAttributes;
@@ -187,6 +162,4 @@ private:
     bool m_selectingWords = false;
     qsizetype m_wordAnchorStart = 0;
     qsizetype m_wordAnchorEnd = 0;
-
-    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
 };

@@ -10,11 +10,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-bool TextView::InSelection(qsizetype position) const
-{
-    return HasSelection() && position >= SelectionStart() && position <= SelectionEnd();
-}
-
 void TextView::StartDrag()
 {
     m_dragPending = false;
@@ -23,8 +18,8 @@ void TextView::StartDrag()
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     // Taken now: a drop into this view changes the selection while the drag runs.
-    const qsizetype start = SelectionStart();
-    const qsizetype length = SelectionEnd() - start;
+    const qsizetype start = m_selection.Start();
+    const qsizetype length = m_selection.Length();
     // A move to another program takes the text away from here; a move within this view is
     // done by the drop itself.
     if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport()
@@ -63,21 +58,21 @@ void TextView::dropEvent(QDropEvent *event)
     const QString text = UniformLineBreaks(event->mimeData()->text());
     qsizetype at = PositionAt(event->position().toPoint());
     const bool moveHere = event->source() == this && event->dropAction() == Qt::MoveAction;
-    if (text.isEmpty() || (event->source() == this && InSelection(at))) {
+    if (text.isEmpty() || (event->source() == this && m_selection.Contains(at))) {
         event->ignore();
         viewport()->update();
         return;
     }
     if (moveHere) {
-        const qsizetype start = SelectionStart();
-        const qsizetype length = SelectionEnd() - start;
+        const qsizetype start = m_selection.Start();
+        const qsizetype length = m_selection.Length();
         ReplaceSelection(QString(), EditKind::Other);
         if (at > start)
             at -= length;
     }
     Apply(at, 0, text, EditKind::Other);
     // The dropped text stays selected, as where it came from.
-    m_anchor = at;
+    m_selection.anchor = at;
     viewport()->update();
     event->acceptProposedAction();
 }

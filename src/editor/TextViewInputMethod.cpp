@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: MIT
+// Input methods: the text being composed is drawn at the caret, and what they commit is
+// typed; they ask about the text around the caret, a piece at most.
+#include "TextView.h"
+
+#include "LineBreaks.h"
+
+#include <QInputMethodEvent>
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    const qsizetype oldPiece = m_doc.PieceOf(m_selection.cursor);
+    m_preedit.clear();
+    m_layouts.SetPreedit(0, QString());
+    m_layouts.Forget(oldPiece);
+    if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+        qsizetype start = m_selection.Start();
+        qsizetype length = m_selection.Length();
+        if (length == 0) {
+            start = std::clamp<qsizetype>(m_selection.cursor + event->replacementStart(), 0, m_doc.Size());
+            length = std::clamp<qsizetype>(event->replacementLength(), 0, m_doc.Size() - start);
+        }
+        Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);
+    }
+    m_preedit = event->preeditString();
+    m_preeditAttributes = event->attributes();
+    m_layouts.SetPreedit(m_selection.cursor, m_preedit);
+    m_layouts.Forget(m_doc.PieceOf(m_selection.cursor));
+    viewport()->update();
+    event->accept();
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const qsizetype piece = m_doc.PieceOf(m_selection.cursor);
+    const TextDocument::Piece range = m_doc.PieceAt(piece);
+    const auto inPiece = [&range](qsizetype position) {
+        return int(std::clamp(position, range.start, range.end) - range.start);
+    };
+    switch (query) {
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImHints:
+        return int(Qt::ImhMultiLine);
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorRectangle: {
+        QRect caret = CharacterRect(m_selection.cursor);
+        caret.setWidth(1);
+        return caret.translated(viewport()->pos());
+    }
+    case Qt::ImSurroundingText:
+        return PlainText().mid(range.start, range.end - range.start);
+    case Qt::ImCursorPosition:
+        return inPiece(m_selection.cursor);
+    case Qt::ImAnchorPosition:
+        return inPiece(m_selection.anchor);
+    case Qt::ImAbsolutePosition:
+        return m_selection.cursor;
+    case Qt::ImCurrentSelection:
+        return SelectedText();
+    case Qt::ImTextBeforeCursor:
+        return PlainText().mid(range.start, m_selection.cursor - range.start);
+    case Qt::ImTextAfterCursor:
+        return PlainText().mid(m_selection.cursor, range.end - m_selection.cursor);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}

@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: MIT
+// Where the caret goes, and how the text view answers the keyboard.
+#include "TextView.h"
+
+#include <QKeyEvent>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mode) const
+{
+    if (position >= m_doc.Size())
+        return m_doc.Size();
+    const qsizetype line = m_doc.LineOf(position);
+    if (position >= m_doc.LineEnd(line))
+        return line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size();
+    const qsizetype piece = m_doc.PieceOf(position);
+    const qsizetype start = m_doc.PieceAt(piece).start;
+    return start + m_layouts.Layout(piece)->nextCursorPosition(int(position - start), mode);
+}
+
+qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const
+{
+    if (position <= 0)
+        return 0;
+    const qsizetype line = m_doc.LineOf(position);
+    if (position <= m_doc.LineStart(line))
+        return m_doc.LineEnd(line - 1);
+    qsizetype piece = m_doc.PieceOf(position);
+    if (m_doc.PieceAt(piece).start == position)
+        --piece; // the first position of a piece is the end of the one before
+    const qsizetype start = m_doc.PieceAt(piece).start;
+    return start + m_layouts.Layout(piece)->previousCursorPosition(int(position - start), mode);
+}
+
+qsizetype TextView::VerticalMove(qsizetype position, int lines) const
+{
+    VisualLine line = m_layouts.LineOfPosition(position);
+    for (; lines > 0 && m_layouts.Next(line); --lines) {}
+    for (; lines < 0 && m_layouts.Previous(line); ++lines) {}
+    return m_layouts.PositionInLine(line, m_goalX);
+}
+
+qsizetype TextView::VisualLineStart(qsizetype position) const
+{
+    const VisualLine line = m_layouts.LineOfPosition(position);
+    return m_doc.PieceAt(line.piece).start + m_layouts.Layout(line.piece)->lineAt(line.line).textStart();
+}
+
+qsizetype TextView::VisualLineEnd(qsizetype position) const
+{
+    const VisualLine line = m_layouts.LineOfPosition(position);
+    const QTextLayout *layout = m_layouts.Layout(line.piece);
+    const QTextLine textLine = layout->lineAt(line.line);
+    qsizetype end = textLine.textStart() + textLine.textLength();
+    // A wrapped line ends before the space it wrapped at; the end itself shows on the next line.
+    if (line.line + 1 < layout->lineCount() && end > textLine.textStart() && layout->text().at(end - 1).isSpace())
+        --end;
+    return m_doc.PieceAt(line.piece).start + end;
+}
+
+void TextView::WordAt(qsizetype position, qsizetype &start, qsizetype &end) const
+{
+    const qsizetype piece = m_doc.PieceOf(position);
+    const qsizetype pieceStart = m_doc.PieceAt(piece).start;
+    const QString &text = m_layouts.Layout(piece)->text();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(int(position - pieceStart));
+    qsizetype from = finder.position();
+    if (!finder.isAtBoundary() || finder.position() == text.size())
+        from = std::max<qsizetype>(0, finder.toPreviousBoundary());
+    finder.setPosition(int(from));
+    qsizetype to = finder.toNextBoundary();
+    if (to < 0)
+        to = text.size();
+    start = pieceStart + from;
+    end = pieceStart + to;
+}
+
+bool TextView::HandleMoveKey(QKeyEvent *event)
+{
+    struct Move
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+    };
+    static const Move moves[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar},
+        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord},
+        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage},
+    };
+    for (const Move &m : moves) {
+        const bool select = event->matches(m.select);
+        if (!select && !event->matches(m.move))
+            continue;
+        const bool vertical = m.move == QKeySequence::MoveToNextLine || m.move == QKeySequence::MoveToPreviousLine
+                              || m.move == QKeySequence::MoveToNextPage
+                              || m.move == QKeySequence::MoveToPreviousPage;
+        // A run of vertical moves aims at the column where it began.
+        if (!vertical)
+            m_goalX = -1;
+        else if (m_goalX < 0)
+            m_goalX = m_layouts.CaretX(m_selection.cursor);
+        MoveCursor(MoveTarget(m.move, select), select);
+        if (select)
+            ShareSelection();
+        return true;
+    }
+    return false;
+}
+
+qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
+{
+    const qsizetype at = m_selection.cursor;
+    const int page = std::max(1, VisibleLineCount() - 1);
+    switch (move) {
+    case QKeySequence::MoveToNextChar:
+        // Without Shift, the arrow first ends a selection at its far side.
+        if (!select && HasSelection())
+            return SelectionEnd();
+        return NextPosition(at, QTextLayout::SkipCharacters);
+    case QKeySequence::MoveToPreviousChar:
+        if (!select && HasSelection())
+            return SelectionStart();
+        return PreviousPosition(at, QTextLayout::SkipCharacters);
+    case QKeySequence::MoveToNextWord:
+        return NextPosition(at, QTextLayout::SkipWords);
+    case QKeySequence::MoveToPreviousWord:
+        return PreviousPosition(at, QTextLayout::SkipWords);
+    case QKeySequence::MoveToNextLine:
+        return VerticalMove(at, 1);
+    case QKeySequence::MoveToPreviousLine:
+        return VerticalMove(at, -1);
+    case QKeySequence::MoveToStartOfLine:
+        return VisualLineStart(at);
+    case QKeySequence::MoveToEndOfLine:
+        return VisualLineEnd(at);
+    case QKeySequence::MoveToStartOfDocument:
+        return 0;
+    case QKeySequence::MoveToEndOfDocument:
+        return m_doc.Size();
+    case QKeySequence::MoveToNextPage:
+        ScrollLines(page);
+        return VerticalMove(at, page);
+    case QKeySequence::MoveToPreviousPage:
+        ScrollLines(-page);
+        return VerticalMove(at, -page);
+    default:
+        return at;
+    }
+}
+
+bool TextView::HandleEditKey(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::SelectAll))
+        SelectAll();
+    else if (event->matches(QKeySequence::Copy))
+        Copy();
+    else if (event->matches(QKeySequence::Cut))
+        Cut();
+    else if (event->matches(QKeySequence::Paste))
+        Paste();
+    else if (event->matches(QKeySequence::Undo))
+        Undo();
+    else if (event->matches(QKeySequence::Redo))
+        Redo();
+    else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+        ReplaceSelection(QStringLiteral("\r\n"), EditKind::Other);
+    else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
+        DeleteNextTo(false, event->matches(QKeySequence::DeleteStartOfWord));
+    else if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord))
+        DeleteNextTo(true, event->matches(QKeySequence::DeleteEndOfWord));
+    else
+        return false;
+    return true;
+}
+
+// Backspace and Delete: the selection if there is one, else a character or a word beside
+// the caret.
+void TextView::DeleteNextTo(bool forwards, bool word)
+{
+    if (HasSelection()) {
+        Delete();
+        return;
+    }
+    const QTextLayout::CursorMode mode = word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    qsizetype other = forwards ? NextPosition(m_selection.cursor, mode) : PreviousPosition(m_selection.cursor, mode);
+    // Backspace takes a whole character only where it was typed as one (a surrogate pair, a
+    // line break); after a combining mark it takes just the mark, as editors do.
+    if (!forwards && !word && m_selection.cursor > 0 && PlainText()[m_selection.cursor - 1] != u'\n')
+        other = m_selection.cursor - (PlainText()[m_selection.cursor - 1].isLowSurrogate() && m_selection.cursor > 1 ? 2 : 1);
+    const qsizetype start = std::min(m_selection.cursor, other);
+    Apply(start, std::max(m_selection.cursor, other) - start, QString(), EditKind::Deleting);
+}
+
+bool TextView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the editor uses are its own, not the window's shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        const bool typing = !text.isEmpty() && text.at(0).isPrint()
+                            && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        static const QKeySequence::StandardKey own[] = {
+            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
+            QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
+            QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
+            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord, QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+        };
+        if (typing || std::any_of(std::begin(own), std::end(own), [key](auto k) { return key->matches(k); })) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    if (HandleMoveKey(event) || HandleEditKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+        ReplaceSelection(text, EditKind::Typing);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}

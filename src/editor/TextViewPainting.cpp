@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// Drawing the pieces on screen, and finding where a position is drawn and which position a
+// point shows.
+#include "TextView.h"
+
+#include <QPainter>
+#include <algorithm>
+
+void TextView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    const QPalette &colours = palette();
+    painter.setPen(colours.color(QPalette::Text));
+    const qsizetype selectionStart = SelectionStart();
+    const qsizetype selectionEnd = SelectionEnd();
+    const qsizetype caretPiece = m_doc.PieceOf(m_selection.cursor);
+
+    QTextCharFormat selected;
+    selected.setBackground(colours.brush(QPalette::Highlight));
+    selected.setForeground(colours.brush(QPalette::HighlightedText));
+
+    qreal y = -m_layouts.LineTop(m_top);
+    const qreal height = viewport()->height();
+    for (qsizetype piece = m_top.piece; piece < m_doc.PieceCount() && y < height; ++piece) {
+        QTextLayout *layout = m_layouts.Layout(piece);
+        const TextDocument::Piece range = m_doc.PieceAt(piece);
+        QList<QTextLayout::FormatRange> formats;
+        const qsizetype from = std::max(selectionStart, range.start);
+        const qsizetype to = std::min(selectionEnd, range.end);
+        // A selected line break shows as selected room at the end of its line.
+        const bool breakSelected = selectionStart <= range.end && selectionEnd > range.end
+                                   && range.end == m_doc.LineEnd(range.line);
+        if (from < to || breakSelected)
+            formats.append({int(from - range.start), int(std::max<qsizetype>(0, to - from)), selected});
+        if (piece == caretPiece && !m_preedit.isEmpty()) {
+            QTextCharFormat underline;
+            underline.setFontUnderline(true);
+            formats.append({int(m_selection.cursor - range.start), int(m_preedit.size()), underline});
+            for (const QInputMethodEvent::Attribute &a : m_preeditAttributes)
+                if (a.type == QInputMethodEvent::TextFormat && a.length > 0)
+                    formats.append({int(m_selection.cursor - range.start) + a.start, a.length,
+                                    qvariant_cast<QTextFormat>(a.value).toCharFormat()});
+        }
+        const QPointF origin(PieceLayouts::Margin, y);
+        layout->draw(&painter, origin, formats);
+        if (breakSelected) {
+            const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+            const QRectF room(PieceLayouts::Margin + last.naturalTextWidth(), y + last.y(), fontMetrics().averageCharWidth(),
+                              last.height());
+            painter.fillRect(room, colours.brush(QPalette::Highlight));
+        }
+        if (piece == caretPiece && m_caretShown && hasFocus()) {
+            int offset = int(m_selection.cursor - range.start);
+            if (!m_preedit.isEmpty())
+                offset += m_preedit.size();
+            layout->drawCursor(&painter, origin, offset, 1);
+        }
+        if (m_dropCaret >= 0 && m_doc.PieceOf(m_dropCaret) == piece)
+            layout->drawCursor(&painter, origin, int(m_dropCaret - range.start), 1);
+        y += m_layouts.PieceHeight(piece);
+    }
+}
+
+QRect TextView::CharacterRect(qsizetype position) const
+{
+    const VisualLine line = m_layouts.LineOfPosition(position);
+    qreal y = -m_layouts.LineTop(m_top);
+    if (line < m_top)
+        return {};
+    for (qsizetype piece = m_top.piece; piece < line.piece; ++piece) {
+        y += m_layouts.PieceHeight(piece);
+        if (y > viewport()->height())
+            return {};
+    }
+    QTextLayout *layout = m_layouts.Layout(line.piece);
+    const QTextLine textLine = layout->lineAt(line.line);
+    const int offset = int(position - m_doc.PieceAt(line.piece).start);
+    const qreal x = textLine.cursorToX(offset);
+    const qreal next = offset < layout->text().size() ? textLine.cursorToX(offset + 1) : x + 1;
+    return QRectF(PieceLayouts::Margin + std::min(x, next), y + textLine.y(), std::max<qreal>(1, std::abs(next - x)),
+                  textLine.height()).toAlignedRect();
+}
+
+qsizetype TextView::PositionAt(QPoint point) const
+{
+    qreal pieceTop = -m_layouts.LineTop(m_top);
+    VisualLine line = m_top;
+    // Down from the top line to the one whose bottom is below the point, or the last.
+    for (VisualLine next = line; pieceTop + m_layouts.LineBottom(line) <= point.y() && m_layouts.Next(next);) {
+        if (next.piece != line.piece)
+            pieceTop += m_layouts.PieceHeight(line.piece);
+        line = next;
+    }
+    return m_layouts.PositionInLine(line, point.x());
+}
+

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+// How the text view scrolls: its top line, the scroll bar's range and unit, the wheel,
+// zoom, and keeping the caret in view.
+#include "TextView.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Texts up to this many characters are laid out whole to count their rows (a few ms).
+constexpr qsizetype RowCountingLimit = 64 * 1024;
+
+} // namespace
+
+qreal TextView::TextWidth() const
+{
+    return std::max<qreal>(1, viewport()->width() - 2 * PieceLayouts::Margin);
+}
+
+// The font or the width changed: every piece is laid out anew, its rows counted again.
+void TextView::ResetLayouts()
+{
+    m_layouts.SetFont(font());
+    m_layouts.SetWidth(TextWidth());
+    m_rowCounts.clear();
+}
+
+void TextView::UpdateScrollRange()
+{
+    // A short text is laid out whole, so its scroll bar counts rows on screen, wrapped ones
+    // included; a long one's counts pieces (lines, or parts of very long ones), because
+    // counting its rows would mean laying out all of it.
+    if (m_doc.Size() > RowCountingLimit) {
+        m_rowCounts.clear();
+    } else if (qsizetype(m_rowCounts.size()) != m_doc.PieceCount()) {
+        m_rowCounts.clear();
+        for (qsizetype piece = 0; piece < m_doc.PieceCount(); ++piece)
+            m_rowCounts.push_back(m_layouts.LineCount(piece));
+    }
+    m_rowStarts.clear();
+    if (!m_rowCounts.empty()) {
+        m_rowStarts.reserve(m_rowCounts.size() + 1);
+        m_rowStarts.push_back(0);
+        for (const int rows : m_rowCounts)
+            m_rowStarts.push_back(m_rowStarts.back() + rows);
+    }
+
+    // The last top line is the one from which the end of the text fills the view.
+    const qsizetype lastPiece = m_doc.PieceCount() - 1;
+    const VisualLine last{lastPiece, m_layouts.LineCount(lastPiece) - 1};
+    m_maxTop = PageTopAbove(last);
+    const int lastPageRows = LinesInPage(m_maxTop, last);
+    m_settingScrollBar = true;
+    verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
+    // The handle shows the share of the text that fills the last page.
+    const qsizetype lastPagePieces = m_doc.PieceCount() - m_maxTop.piece;
+    verticalScrollBar()->setPageStep(m_rowStarts.empty() ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
+                                                         : lastPageRows);
+    m_settingScrollBar = false;
+    if (m_maxTop < m_top)
+        SetTop(m_maxTop);
+}
+
+// The highest line from which a page of the view still shows all of last; the walk up stops
+// early at stop, if given.
+VisualLine TextView::PageTopAbove(VisualLine last, VisualLine stop) const
+{
+    const qreal height = viewport()->height();
+    qreal filled = m_layouts.LineHeight(last);
+    VisualLine top = last;
+    for (VisualLine above = last; top != stop && m_layouts.Previous(above);) {
+        filled += m_layouts.LineHeight(above);
+        if (filled > height)
+            break;
+        top = above;
+    }
+    return top;
+}
+
+int TextView::LinesInPage(VisualLine top, VisualLine last) const
+{
+    int lines = 1;
+    for (VisualLine line = top; line != last && m_layouts.Next(line);)
+        ++lines;
+    return lines;
+}
+
+// After an edit, the pieces it touched are counted again; the others keep their counts.
+void TextView::UpdateRowCounts(const TextDocument::Change &change)
+{
+    if (m_rowCounts.empty())
+        return;
+    const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece, m_rowCounts.begin() + change.oldEndPiece);
+    m_rowCounts.insert(at, size_t(change.newEndPiece - change.firstPiece), 0);
+    for (qsizetype piece = change.firstPiece; piece < change.newEndPiece; ++piece)
+        m_rowCounts[size_t(piece)] = m_layouts.LineCount(piece);
+}
+
+int TextView::VisibleLineCount() const
+{
+    return int(viewport()->height() / std::max<qreal>(1, QFontMetricsF(font()).lineSpacing()));
+}
+
+int TextView::ScrollValue(VisualLine line) const
+{
+    const qsizetype value = m_rowStarts.empty() ? line.piece : m_rowStarts[size_t(line.piece)] + line.line;
+    return int(std::min<qsizetype>(value, INT_MAX));
+}
+
+VisualLine TextView::LineAtScrollValue(int value) const
+{
+    if (m_rowStarts.empty())
+        return {value, 0};
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end() - 1, qsizetype(value));
+    const qsizetype piece = after - m_rowStarts.begin() - 1;
+    return {piece, int(value - m_rowStarts[size_t(piece)])};
+}
+
+void TextView::SetTop(VisualLine top)
+{
+    m_top = std::min(top, m_maxTop);
+    m_settingScrollBar = true;
+    verticalScrollBar()->setValue(ScrollValue(m_top));
+    m_settingScrollBar = false;
+    viewport()->update();
+}
+
+void TextView::scrollContentsBy(int, int)
+{
+    if (!m_settingScrollBar)
+        SetTop(LineAtScrollValue(verticalScrollBar()->value()));
+}
+
+void TextView::ScrollLines(int lines)
+{
+    VisualLine top = m_top;
+    for (; lines > 0 && m_layouts.Next(top); --lines) {}
+    for (; lines < 0 && m_layouts.Previous(top); ++lines) {}
+    SetTop(top);
+}
+
+void TextView::EnsureCursorVisible()
+{
+    const VisualLine caret = m_layouts.LineOfPosition(m_selection.cursor);
+    if (caret < m_top) {
+        SetTop(caret);
+        return;
+    }
+    // If the page that ends with the caret's line begins below the top, the caret is below
+    // the view, and that page is the one to show.
+    const VisualLine top = PageTopAbove(caret, m_top);
+    if (m_top < top)
+        SetTop(top);
+}
+
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    ResetLayouts();
+    // Keep the line that was at the top there, as far as the new width allows.
+    const qsizetype topPiece = m_top.piece;
+    m_top = {topPiece, 0};
+    UpdateScrollRange();
+    SetTop({topPiece, 0});
+}
+
+void TextView::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        ResetLayouts();
+        UpdateScrollRange();
+    }
+    viewport()->update();
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        Zoom(event->angleDelta().y() / 120);
+        event->accept();
+        return;
+    }
+    const int steps = event->angleDelta().y() / 120 * QApplication::wheelScrollLines();
+    if (steps == 0 && event->pixelDelta().y() == 0) {
+        event->ignore();
+        return;
+    }
+    ScrollLines(steps != 0 ? -steps : -event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
+    event->accept();
+}
+
+// Ctrl and the wheel make the text larger or smaller, a pixel or a point per step.
+void TextView::Zoom(int steps)
+{
+    if (steps == 0)
+        return;
+    QFont zoomed = font();
+    if (zoomed.pixelSize() > 0)
+        zoomed.setPixelSize(std::max(1, zoomed.pixelSize() + steps));
+    else
+        zoomed.setPointSizeF(std::max<qreal>(1, zoomed.pointSizeF() + steps));
+    setFont(zoomed);
+}
+

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// What made an edit, which decides whether it joins the edit before it in the history.
+enum class EditKind { Typing, Deleting, Other };
+
+// One step of the history: what was removed and inserted at position, and where the caret
+// and the anchor were before, so that undoing puts them back.
+struct Edit
+{
+    qsizetype position;
+    QString removed;
+    QString inserted;
+    qsizetype cursorBefore;
+    qsizetype anchorBefore;
+};
+
+// The edits that can be undone and redone. A run of typing, or of deleting, undoes as one
+// step, as in every text field; anything else (a move of the caret, an undo) ends the run.
+class UndoHistory
+{
+public:
+    void Clear();
+    // Records an edit; a new edit ends what could be redone.
+    void Record(EditKind kind, Edit edit);
+    void EndRun() { m_lastKind = EditKind::Other; }
+
+    bool IsEmpty() const { return m_edits.empty(); }
+    bool CanUndo() const { return m_done > 0; }
+    bool CanRedo() const { return m_done < m_edits.size(); }
+    // The edit to revert, or to make again; the history steps past it.
+    const Edit &StepBack();
+    const Edit &StepForward();
+
+private:
+    std::vector<Edit> m_edits;
+    size_t m_done = 0;
+    EditKind m_lastKind = EditKind::Other;
+};
