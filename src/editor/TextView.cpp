@@ -4,7 +4,6 @@
 #include "TextView.h"
 
 #include "LineBreaks.h"
-#include "TextViewAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -28,7 +27,7 @@ TextView::TextView(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(1);
     ResetLayouts();
-    InstallTextViewAccessibility();
+    InstallAccessibility();
 }
 
 TextView::~TextView() = default;

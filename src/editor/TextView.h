@@ -96,6 +96,9 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // Lets screen readers read, navigate and edit every text view; once is enough.
+    static void InstallAccessibility();
+
     // Scrolling
     void ResetLayouts();
     qreal TextWidth() const;

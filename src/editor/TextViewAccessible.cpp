@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "TextViewAccessible.h"
-
+// Screen readers read, navigate and edit the text view through the accessible text
+// interfaces.
 #include "TextView.h"
 
 #include <QAccessibleWidget>
@@ -180,7 +180,7 @@ QAccessibleInterface *TextViewFactory(const QString &, QObject *object)
 
 } // namespace
 
-void InstallTextViewAccessibility()
+void TextView::InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(TextViewFactory), true);
     (void)installed;

@@ -34,7 +34,6 @@ public:
 
     const FormScale &Scale() const { return m_scale; }
 
-    QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
     void SetClientSize(const QSize &designSize);
 

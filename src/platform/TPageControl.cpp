@@ -45,11 +45,6 @@ int TPageControl::PageCount() const
     return static_cast<int>(m_pages.size());
 }
 
-TTabSheet *TPageControl::Page(int index) const
-{
-    return m_pages.value(index);
-}
-
 TTabSheet *TPageControl::ActivePage() const
 {
     return m_pages.value(m_selectors->currentIndex());

@@ -27,7 +27,6 @@ public:
     TPageControl(QWidget *parent, int margin, int selectorHeight);
 
     int PageCount() const;
-    TTabSheet *Page(int index) const;
     TTabSheet *ActivePage() const;
     void SetActivePage(TTabSheet *page);
     QTabBar *Selectors() const { return m_selectors; }
