@@ -25,8 +25,8 @@
 //                                          a QPlainTextEdit of the view's size given the
 //                                          article by setPlainText, to first paint
 // Each prints one line: <milliseconds> <peak resident MiB>.
-#include "Unit1.h"
 #include "TApplication.h"
+#include "Unit1.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,11 +37,11 @@
 #include <QStringDecoder>
 #include <QStringListModel>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <QTimer>
 #include <sys/resource.h>
 
 namespace {
@@ -66,11 +66,14 @@ public:
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             // Queued: runs once this paint has been drawn.
-            QMetaObject::invokeMethod(this, [] {
-                std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -108,10 +111,10 @@ int main(int argc, char *argv[])
         if (!file.open(QIODevice::ReadOnly))
             return 1;
         const QByteArray bytes = file.readAll();
-        QStringList titles = (bytes.startsWith("\xEF\xBB\xBF")
-                                  ? QString::fromUtf8(bytes)
-                                  : QString(QStringDecoder("GBK").decode(bytes)))
-                                 .split(QStringLiteral("\r\n"));
+        QStringList titles =
+            (bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes)
+                                              : QString(QStringDecoder("GBK").decode(bytes)))
+                .split(QStringLiteral("\r\n"));
         QStringListModel model(std::move(titles));
         QListView view;
         view.setUniformItemSizes(true);
@@ -156,7 +159,8 @@ int main(int argc, char *argv[])
             const QString text = Form1->Memo1->Text();
             const QString copy(text.constData(), text.size());
             Clock.restart();
-            const bool same = std::memcmp(text.constData(), copy.constData(), size_t(text.size()) * 2) == 0;
+            const bool same =
+                std::memcmp(text.constData(), copy.constData(), size_t(text.size()) * 2) == 0;
             const double memcmpMs = Clock.nsecsElapsed() / 1e6;
             Clock.restart();
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
@@ -172,7 +176,8 @@ int main(int argc, char *argv[])
             Form1->Memo1->viewport()->repaint();
             return Clock.nsecsElapsed() / 1e6;
         };
-        const double end = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_End, Qt::ControlModifier); });
+        const double end =
+            answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_End, Qt::ControlModifier); });
         const double typed = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
         const QScrollBar *scroll = Form1->Memo1->verticalScrollBar();
         const bool atEnd = scroll->value() == scroll->maximum() && scroll->maximum() > 0

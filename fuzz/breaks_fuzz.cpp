@@ -20,7 +20,8 @@ QString WithoutBreaks(QString text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
     const QString uniform = UniformLineBreaks(text);
 
     FUZZ_CHECK(UniformLineBreaks(uniform) == uniform);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Mark detection and decoding of every encoding: the first byte picks the code page that a
 // file without a mark is read in; the rest is the file.
-#include "FuzzCheck.h"
 #include "ByteOrderMark.h"
 #include "Decoding.h"
+#include "FuzzCheck.h"
 #include "PiecewiseReading.h"
 
 #include <QString>
@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int CodePages[] = {1252, 936, 950, 932, 949, 874, 1250, 1251, 1253,
-                             1254, 1255, 1256, 1257, 1258};
+constexpr int CodePages[] = {1252, 936,  950,  932,  949,  874,  1250,
+                             1251, 1253, 1254, 1255, 1256, 1257, 1258};
 
 bool WellFormedUtf16(QStringView text)
 {
@@ -37,8 +37,9 @@ QString IcuUtf8(QByteArrayView bytes)
     UErrorCode status = U_ZERO_ERROR;
     UConverter *converter = ucnv_open("UTF-8", &status);
     QString text(bytes.size() + 1, Qt::Uninitialized);
-    const int32_t length = ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()),
-                                         int32_t(text.size()), bytes.data(), int32_t(bytes.size()), &status);
+    const int32_t length =
+        ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
+                      bytes.data(), int32_t(bytes.size()), &status);
     ucnv_close(converter);
     text.truncate(length);
     return text;
@@ -77,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (qsizetype i = 0; i < text.size(); ++i) {
             const auto first = static_cast<uint8_t>(body[2 * i]);
             const auto second = static_cast<uint8_t>(body[2 * i + 1]);
-            const char16_t unit = mark.encoding == TextEncoding::Utf16LE ? char16_t(first | second << 8)
-                                                                         : char16_t(second | first << 8);
+            const char16_t unit = mark.encoding == TextEncoding::Utf16LE
+                                      ? char16_t(first | second << 8)
+                                      : char16_t(second | first << 8);
             FUZZ_CHECK(text[i].unicode() == unit);
         }
         break;

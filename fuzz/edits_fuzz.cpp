@@ -13,7 +13,8 @@ namespace {
 
 // Runs that make lines long, break them, and sit awkwardly at cuts: spaces, ideographs,
 // surrogate pairs, combining marks, lone CR and LF.
-const char16_t *const Runs[] = {u"a", u" ", u"\r\n", u"春", u"\U0001F600", u"e\u0301", u"\r", u"\n", u"ab cd "};
+const char16_t *const Runs[] = {u"a",       u" ",  u"\r\n", u"春",    u"\U0001F600",
+                                u"e\u0301", u"\r", u"\n",   u"ab cd "};
 
 } // namespace
 

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Two bytes a unit, so every UTF-16 unit (NUL, CR, LF, surrogates) can occur.
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
     const std::vector<QStringView> lines = SplitLines(text);
 
     const qsizetype nul = text.indexOf(QChar(u'\0'));
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(c != u'\r' && c != u'\n' && c != u'\0');
         at += line.size();
         // The break after a line: CR LF, CR, LF, or nothing at the end of the scan.
-        const qsizetype next = i + 1 < lines.size() ? lines[i + 1].data() - scanned.data() : scanned.size();
+        const qsizetype next =
+            i + 1 < lines.size() ? lines[i + 1].data() - scanned.data() : scanned.size();
         const QStringView separator = scanned.sliced(at, next - at);
         FUZZ_CHECK(separator == u"\r\n" || separator == u"\r" || separator == u"\n"
                    || (separator.isEmpty() && i + 1 == lines.size()));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Wrennet: a reader for the articles that ship beside it.
-#include "Unit1.h"
 #include "TApplication.h"
+#include "Unit1.h"
 
 int main(int, char *argv[])
 {

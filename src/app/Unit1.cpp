@@ -142,14 +142,16 @@ void TForm1::SetSkin(bool active)
     SkinData1->Active = active;
     SkinData1->SkinStore = QStringLiteral("(Good)");
     SkinData1->SkinFormtype = TSkinData::sfMainform;
-    SkinData1->SkinControls = {
-        QStringLiteral("xcMainMenu"), QStringLiteral("xcPopupMenu"), QStringLiteral("xcToolbar"),
-        QStringLiteral("xcControlbar"), QStringLiteral("xcCombo"), QStringLiteral("xcCheckBox"),
-        QStringLiteral("xcRadioButton"), QStringLiteral("xcProgress"), QStringLiteral("xcScrollbar"),
-        QStringLiteral("xcEdit"), QStringLiteral("xcButton"), QStringLiteral("xcBitBtn"),
-        QStringLiteral("xcSpeedButton"), QStringLiteral("xcSpin"), QStringLiteral("xcPanel"),
-        QStringLiteral("xcGroupBox"), QStringLiteral("xcStatusBar"), QStringLiteral("xcTab"),
-        QStringLiteral("xcTrackBar"), QStringLiteral("xcSystemMenu")};
+    SkinData1->SkinControls = {QStringLiteral("xcMainMenu"),    QStringLiteral("xcPopupMenu"),
+                               QStringLiteral("xcToolbar"),     QStringLiteral("xcControlbar"),
+                               QStringLiteral("xcCombo"),       QStringLiteral("xcCheckBox"),
+                               QStringLiteral("xcRadioButton"), QStringLiteral("xcProgress"),
+                               QStringLiteral("xcScrollbar"),   QStringLiteral("xcEdit"),
+                               QStringLiteral("xcButton"),      QStringLiteral("xcBitBtn"),
+                               QStringLiteral("xcSpeedButton"), QStringLiteral("xcSpin"),
+                               QStringLiteral("xcPanel"),       QStringLiteral("xcGroupBox"),
+                               QStringLiteral("xcStatusBar"),   QStringLiteral("xcTab"),
+                               QStringLiteral("xcTrackBar"),    QStringLiteral("xcSystemMenu")};
     SkinData1->Options = {QStringLiteral("xoPreview"), QStringLiteral("xoToolbarBK"),
                           QStringLiteral("xoCaptionButtonHint")};
     SkinData1->DisableTag = 99;

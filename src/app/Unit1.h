@@ -33,7 +33,7 @@ public:
         bool skinActive = true;
     };
 
-    TForm1() : TForm1(Options{}) {}
+    TForm1() : TForm1(Options{}) { }
     explicit TForm1(const Options &options);
 
     TStatusBar *StatusBar1;

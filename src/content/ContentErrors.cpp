@@ -46,5 +46,6 @@ DecodingError DecodingError::NoConverter(const QByteArray &converterName)
 
 DecodingError DecodingError::Failed(const char *icuErrorName)
 {
-    return DecodingError(QStringLiteral("Cannot decode text: ") + QString::fromLatin1(icuErrorName));
+    return DecodingError(QStringLiteral("Cannot decode text: ")
+                         + QString::fromLatin1(icuErrorName));
 }

@@ -29,5 +29,5 @@ public:
 class TooLargeForMemory : public Exception
 {
 public:
-    TooLargeForMemory() : Exception(QStringLiteral("Out of memory")) {}
+    TooLargeForMemory() : Exception(QStringLiteral("Out of memory")) { }
 };

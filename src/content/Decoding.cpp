@@ -5,10 +5,10 @@
 #include "HugePages.h"
 #include "Utf8.h"
 
+#include "ContentErrors.h"
 #include <QtEndian>
 #include <cstring>
 #include <memory>
-#include "ContentErrors.h"
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
@@ -113,7 +113,8 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
         m_converter.reset(ucnv_open(name.constData(), &status));
         if (U_FAILURE(status))
             throw DecodingError::NoConverter(name);
-        ucnv_setToUCallBack(m_converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+        ucnv_setToUCallBack(m_converter.get(), SubstituteReplacementCharacter, nullptr, nullptr,
+                            nullptr, &status);
     }
 }
 
@@ -165,7 +166,8 @@ void StreamDecoder::Convert(QByteArrayView bytes, bool last)
         auto *target = reinterpret_cast<UChar *>(m_text.data()) + m_written;
         auto *targetEnd = reinterpret_cast<UChar *>(m_text.data()) + m_text.size();
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, last, &status);
+        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, last,
+                       &status);
         m_written = target - reinterpret_cast<UChar *>(m_text.data());
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;

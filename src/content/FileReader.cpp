@@ -28,7 +28,7 @@ namespace {
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    explicit FileDescriptor(int fd) : m_fd(fd) { }
     ~FileDescriptor()
     {
         if (m_fd >= 0)
@@ -64,22 +64,26 @@ qint64 AvailableMemory()
     return available < 0 ? LLONG_MAX : available + swapFree;
 }
 
-FileReader::FileReader(const QByteArray &path)
-    : m_path(path)
+FileReader::FileReader(const QByteArray &path) : m_path(path)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once.
     m_fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (m_fd < 0) {
         const int error = errno;
         // A socket cannot be opened at all; say what it is rather than what open() says.
-        struct stat status {};
-        if (stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        struct stat status
+        {
+        };
+        if (stat(path.constData(), &status) == 0 && !S_ISREG(status.st_mode)
+            && !S_ISDIR(status.st_mode))
             RaiseOpenError(path, QStringLiteral("Not a regular file"));
         RaiseSystemError(path, error);
     }
     FileDescriptor closeOnError(m_fd);
 
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (fstat(m_fd, &status) != 0)
         RaiseSystemError(path, errno);
     if (S_ISDIR(status.st_mode))

@@ -29,12 +29,15 @@ bool Settled(const FileStamp &stamp, const timespec &now)
 
 std::optional<FileStamp> SettledStampOf(const QByteArray &path)
 {
-    struct stat status {};
-    timespec now {};
+    struct stat status
+    {
+    };
+    timespec now{};
     if (stat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode)
         || clock_gettime(CLOCK_REALTIME, &now) != 0)
         return std::nullopt;
-    const FileStamp stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    const FileStamp stamp{status.st_dev, status.st_ino, status.st_size, status.st_mtim,
+                          status.st_ctim};
     if (!Settled(stamp, now))
         return std::nullopt;
     return stamp;

@@ -16,7 +16,8 @@ void AdviseHugePages(void *buffer, std::size_t bytes)
     // The kernel backs with huge pages the 2 MiB-aligned stretches inside.
     const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(buffer) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes + page - 1) & ~(page - 1);
+    const std::uintptr_t end =
+        (reinterpret_cast<std::uintptr_t>(buffer) + bytes + page - 1) & ~(page - 1);
     madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 }
 

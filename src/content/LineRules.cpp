@@ -8,9 +8,8 @@
 std::vector<QStringView> SplitLines(QStringView text)
 {
     // Count the breaks first, so the index is written once into memory of its final size.
-    const qsizetype breaks = std::count_if(text.begin(), text.end(), [](QChar c) {
-        return c == u'\n' || c == u'\r';
-    });
+    const qsizetype breaks =
+        std::count_if(text.begin(), text.end(), [](QChar c) { return c == u'\n' || c == u'\r'; });
     std::vector<QStringView> lines;
     lines.reserve(size_t(breaks) + 1);
     AdviseHugePages(lines.data(), lines.capacity() * sizeof(QStringView));

@@ -11,7 +11,8 @@ QString LoadText(const QByteArray &path)
     // all in memory beside its text, and the buffer is written again while it is warm.
     constexpr qint64 ChunkBytes = qint64(4) << 20;
     FileReader file(path);
-    return DecodeWhileReading(SystemAnsiCodePage(), file.SizeHint(),
-                              qsizetype(std::clamp<qint64>(file.SizeHint() + 4, 64 * 1024, ChunkBytes)),
-                              [&file](char *to, qsizetype most) { return file.Read(to, most); });
+    return DecodeWhileReading(
+        SystemAnsiCodePage(), file.SizeHint(),
+        qsizetype(std::clamp<qint64>(file.SizeHint() + 4, 64 * 1024, ChunkBytes)),
+        [&file](char *to, qsizetype most) { return file.Read(to, most); });
 }

@@ -38,7 +38,8 @@ QTextLayout *PieceLayouts::Layout(qsizetype piece) const
         m_layouts.clear();
 
     const TextDocument::Piece range = m_doc.PieceAt(piece);
-    auto layout = std::make_unique<QTextLayout>(m_doc.Text().mid(range.start, range.end - range.start), m_font);
+    auto layout = std::make_unique<QTextLayout>(
+        m_doc.Text().mid(range.start, range.end - range.start), m_font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setTabStopDistance(80);

@@ -27,7 +27,7 @@ public:
     // Room between the text and the frame, as a plain-text edit leaves it.
     static constexpr qreal Margin = 4;
 
-    explicit PieceLayouts(const TextDocument &doc) : m_doc(doc) {}
+    explicit PieceLayouts(const TextDocument &doc) : m_doc(doc) { }
 
     // A new font or width lays out everything anew.
     void SetFont(const QFont &font);

@@ -43,7 +43,8 @@ void TextDocument::IndexLongLines()
     qsizetype extra = 0;
     for (qsizetype line = 0; line < LineCount(); ++line) {
         // A line whose start is near the next one's cannot be long; only the rest is measured.
-        if (line + 1 < LineCount() && m_lineStarts[size_t(line + 1)] - m_lineStarts[size_t(line)] <= PieceLength)
+        if (line + 1 < LineCount()
+            && m_lineStarts[size_t(line + 1)] - m_lineStarts[size_t(line)] <= PieceLength)
             continue;
         const qsizetype pieces = PiecesOf(line);
         if (pieces > 1) {
@@ -55,7 +56,8 @@ void TextDocument::IndexLongLines()
 
 // After an edit that turned lines firstLine..oldLastLine into firstLine..newLastLine: only
 // those lines are measured again, the long lines after them are renumbered.
-void TextDocument::ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine, qsizetype newLastLine)
+void TextDocument::ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine,
+                                    qsizetype newLastLine)
 {
     const auto byLine = [](const LongLine &l, qsizetype line) { return l.line < line; };
     const auto from = std::lower_bound(m_longLines.begin(), m_longLines.end(), firstLine, byLine);
@@ -92,7 +94,8 @@ qsizetype TextDocument::LineEnd(qsizetype line) const
 
 qsizetype TextDocument::LineOf(qsizetype position) const
 {
-    return std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin() - 1;
+    return std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position)
+           - m_lineStarts.begin() - 1;
 }
 
 qsizetype TextDocument::PiecesOf(qsizetype line) const
@@ -145,8 +148,9 @@ TextDocument::Piece TextDocument::PieceAt(qsizetype index) const
     qsizetype line = index;
     qsizetype piece = 0;
     qsizetype pieces = 1;
-    auto it = std::upper_bound(m_longLines.begin(), m_longLines.end(), index,
-                               [](qsizetype value, const LongLine &l) { return value < l.firstPiece; });
+    auto it =
+        std::upper_bound(m_longLines.begin(), m_longLines.end(), index,
+                         [](qsizetype value, const LongLine &l) { return value < l.firstPiece; });
     if (it != m_longLines.begin()) {
         --it;
         if (index < it->firstPiece + it->pieces) {
@@ -159,7 +163,8 @@ TextDocument::Piece TextDocument::PieceAt(qsizetype index) const
     }
     const qsizetype start = LineStart(line);
     const qsizetype length = LineEnd(line) - start;
-    return {line, Cut(start, length, piece), piece + 1 < pieces ? Cut(start, length, piece + 1) : start + length};
+    return {line, Cut(start, length, piece),
+            piece + 1 < pieces ? Cut(start, length, piece + 1) : start + length};
 }
 
 qsizetype TextDocument::PieceOf(qsizetype position) const
@@ -198,7 +203,8 @@ void TextDocument::ReplaceInPlace(qsizetype position, qsizetype length, const QS
         m_text.truncate(newSize);
 }
 
-TextDocument::Change TextDocument::Replace(qsizetype position, qsizetype length, const QString &text)
+TextDocument::Change TextDocument::Replace(qsizetype position, qsizetype length,
+                                           const QString &text)
 {
     if (position == 0 && length == m_text.size()) {
         // The whole text goes: hand it over instead of copying it.

@@ -17,5 +17,8 @@ struct TextSelection
     qsizetype Length() const { return End() - Start(); }
     // Whether position lies in the selection or at one of its ends, where a press starts a
     // drag of it.
-    bool Contains(qsizetype position) const { return !IsEmpty() && position >= Start() && position <= End(); }
+    bool Contains(qsizetype position) const
+    {
+        return !IsEmpty() && position >= Start() && position <= End();
+    }
 };

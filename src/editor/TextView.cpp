@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <climits>
 
-TextView::TextView(QWidget *parent)
-    : QAbstractScrollArea(parent)
+TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -123,7 +122,8 @@ void TextView::Redo()
 void TextView::MoveCursor(qsizetype position, bool keepAnchor)
 {
     position = std::clamp<qsizetype>(position, 0, m_doc.Size());
-    const bool moved = position != m_selection.cursor || (!keepAnchor && m_selection.anchor != position);
+    const bool moved =
+        position != m_selection.cursor || (!keepAnchor && m_selection.anchor != position);
     m_selection.cursor = position;
     if (!keepAnchor)
         m_selection.anchor = position;
@@ -133,7 +133,8 @@ void TextView::MoveCursor(qsizetype position, bool keepAnchor)
     viewport()->update();
     if (moved) {
         if (QAccessible::isActive()) {
-            QAccessibleTextCursorEvent event(this, int(std::min<qsizetype>(m_selection.cursor, INT_MAX)));
+            QAccessibleTextCursorEvent event(this,
+                                             int(std::min<qsizetype>(m_selection.cursor, INT_MAX)));
             QAccessible::updateAccessibility(&event);
         }
         Q_EMIT cursorPositionChanged();

@@ -14,8 +14,7 @@ class TextViewAccessible : public QAccessibleWidget,
                            public QAccessibleEditableTextInterface
 {
 public:
-    explicit TextViewAccessible(TextView *view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
+    explicit TextViewAccessible(TextView *view) : QAccessibleWidget(view, QAccessible::EditableText)
     {
     }
 
@@ -74,7 +73,10 @@ public:
     {
         return View()->PlainText().mid(start, std::max(0, end - start));
     }
-    int characterCount() const override { return int(std::min<qsizetype>(View()->PlainText().size(), INT_MAX)); }
+    int characterCount() const override
+    {
+        return int(std::min<qsizetype>(View()->PlainText().size(), INT_MAX));
+    }
     QRect characterRect(int offset) const override
     {
         const QRect rect = View()->CharacterRect(offset);
@@ -99,7 +101,8 @@ public:
 
     // Text around an offset is looked for in the laid-out piece that holds it, so a reader
     // moving by words through a huge text never has the whole of it copied.
-    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override
     {
         const QString &all = View()->PlainText();
         *start = *end = -1;
@@ -121,7 +124,7 @@ public:
             return all.mid(piece.start, windowEnd - piece.start);
         }
         const QString window = all.mid(piece.start, windowEnd - piece.start);
-        const auto kind = type == QAccessible::CharBoundary ? QTextBoundaryFinder::Grapheme
+        const auto kind = type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
                           : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                                               : QTextBoundaryFinder::Sentence;
         QTextBoundaryFinder finder(kind, window);
@@ -134,7 +137,8 @@ public:
         *end = int(piece.start + (to < 0 ? window.size() : to));
         return all.mid(*start, *end - *start);
     }
-    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override
     {
         int atStart = 0;
         int atEnd = 0;
@@ -145,7 +149,8 @@ public:
         }
         return textAtOffset(atStart - 1, type, start, end);
     }
-    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const override
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override
     {
         int atStart = 0;
         int atEnd = 0;
@@ -159,8 +164,14 @@ public:
 
     // Editable text interface
 
-    void deleteText(int start, int end) override { View()->ReplaceRange(start, end - start, QString()); }
-    void insertText(int offset, const QString &text) override { View()->ReplaceRange(offset, 0, text); }
+    void deleteText(int start, int end) override
+    {
+        View()->ReplaceRange(start, end - start, QString());
+    }
+    void insertText(int offset, const QString &text) override
+    {
+        View()->ReplaceRange(offset, 0, text);
+    }
     void replaceText(int start, int end, const QString &text) override
     {
         View()->ReplaceRange(start, end - start, text);

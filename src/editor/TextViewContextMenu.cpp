@@ -25,8 +25,8 @@ QString MenuText(const char *text, QKeySequence::StandardKey key)
 QMenu *TextView::CreateContextMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    const auto add = [menu](const char *text, QKeySequence::StandardKey key, const char *name, bool enabled,
-                            auto slot) {
+    const auto add = [menu](const char *text, QKeySequence::StandardKey key, const char *name,
+                            bool enabled, auto slot) {
         QAction *action = menu->addAction(MenuText(text, key), slot);
         action->setObjectName(QString::fromLatin1(name));
         action->setEnabled(enabled);
@@ -38,10 +38,12 @@ QMenu *TextView::CreateContextMenu(QWidget *parent)
     menu->addSeparator();
     add("Cu&t", QKeySequence::Cut, "edit-cut", selection, [this] { Cut(); });
     add("&Copy", QKeySequence::Copy, "edit-copy", selection, [this] { Copy(); });
-    add("&Paste", QKeySequence::Paste, "edit-paste", clipboard && clipboard->hasText(), [this] { Paste(); });
+    add("&Paste", QKeySequence::Paste, "edit-paste", clipboard && clipboard->hasText(),
+        [this] { Paste(); });
     add("Delete", QKeySequence::UnknownKey, "edit-delete", selection, [this] { Delete(); });
     menu->addSeparator();
-    add("Select All", QKeySequence::SelectAll, "select-all", m_doc.Size() > 0, [this] { SelectAll(); });
+    add("Select All", QKeySequence::SelectAll, "select-all", m_doc.Size() > 0,
+        [this] { SelectAll(); });
     return menu;
 }
 

@@ -22,8 +22,8 @@ void TextView::StartDrag()
     const qsizetype length = m_selection.Length();
     // A move to another program takes the text away from here; a move within this view is
     // done by the drop itself.
-    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction && drag->target() != viewport()
-        && drag->target() != this)
+    if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction
+        && drag->target() != viewport() && drag->target() != this)
         Apply(start, length, QString(), EditKind::Other);
 }
 

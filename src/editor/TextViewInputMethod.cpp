@@ -17,7 +17,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         qsizetype start = m_selection.Start();
         qsizetype length = m_selection.Length();
         if (length == 0) {
-            start = std::clamp<qsizetype>(m_selection.cursor + event->replacementStart(), 0, m_doc.Size());
+            start = std::clamp<qsizetype>(m_selection.cursor + event->replacementStart(), 0,
+                                          m_doc.Size());
             length = std::clamp<qsizetype>(event->replacementLength(), 0, m_doc.Size() - start);
         }
         Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);

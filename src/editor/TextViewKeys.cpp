@@ -35,15 +35,16 @@ qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode
 qsizetype TextView::VerticalMove(qsizetype position, int lines) const
 {
     VisualLine line = m_layouts.LineOfPosition(position);
-    for (; lines > 0 && m_layouts.Next(line); --lines) {}
-    for (; lines < 0 && m_layouts.Previous(line); ++lines) {}
+    for (; lines > 0 && m_layouts.Next(line); --lines) { }
+    for (; lines < 0 && m_layouts.Previous(line); ++lines) { }
     return m_layouts.PositionInLine(line, m_goalX);
 }
 
 qsizetype TextView::VisualLineStart(qsizetype position) const
 {
     const VisualLine line = m_layouts.LineOfPosition(position);
-    return m_doc.PieceAt(line.piece).start + m_layouts.Layout(line.piece)->lineAt(line.line).textStart();
+    return m_doc.PieceAt(line.piece).start
+           + m_layouts.Layout(line.piece)->lineAt(line.line).textStart();
 }
 
 qsizetype TextView::VisualLineEnd(qsizetype position) const
@@ -53,7 +54,8 @@ qsizetype TextView::VisualLineEnd(qsizetype position) const
     const QTextLine textLine = layout->lineAt(line.line);
     qsizetype end = textLine.textStart() + textLine.textLength();
     // A wrapped line ends before the space it wrapped at; the end itself shows on the next line.
-    if (line.line + 1 < layout->lineCount() && end > textLine.textStart() && layout->text().at(end - 1).isSpace())
+    if (line.line + 1 < layout->lineCount() && end > textLine.textStart()
+        && layout->text().at(end - 1).isSpace())
         --end;
     return m_doc.PieceAt(line.piece).start + end;
 }
@@ -101,9 +103,9 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
         const bool select = event->matches(m.select);
         if (!select && !event->matches(m.move))
             continue;
-        const bool vertical = m.move == QKeySequence::MoveToNextLine || m.move == QKeySequence::MoveToPreviousLine
-                              || m.move == QKeySequence::MoveToNextPage
-                              || m.move == QKeySequence::MoveToPreviousPage;
+        const bool vertical =
+            m.move == QKeySequence::MoveToNextLine || m.move == QKeySequence::MoveToPreviousLine
+            || m.move == QKeySequence::MoveToNextPage || m.move == QKeySequence::MoveToPreviousPage;
         // A run of vertical moves aims at the column where it began.
         if (!vertical)
             m_goalX = -1;
@@ -172,7 +174,8 @@ bool TextView::HandleEditKey(QKeyEvent *event)
         Undo();
     else if (event->matches(QKeySequence::Redo))
         Redo();
-    else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator))
+    else if (event->matches(QKeySequence::InsertParagraphSeparator)
+             || event->matches(QKeySequence::InsertLineSeparator))
         ReplaceSelection(QStringLiteral("\r\n"), EditKind::Other);
     else if (event->key() == Qt::Key_Backspace || event->matches(QKeySequence::DeleteStartOfWord))
         DeleteNextTo(false, event->matches(QKeySequence::DeleteStartOfWord));
@@ -191,12 +194,18 @@ void TextView::DeleteNextTo(bool forwards, bool word)
         Delete();
         return;
     }
-    const QTextLayout::CursorMode mode = word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
-    qsizetype other = forwards ? NextPosition(m_selection.cursor, mode) : PreviousPosition(m_selection.cursor, mode);
+    const QTextLayout::CursorMode mode =
+        word ? QTextLayout::SkipWords : QTextLayout::SkipCharacters;
+    qsizetype other = forwards ? NextPosition(m_selection.cursor, mode)
+                               : PreviousPosition(m_selection.cursor, mode);
     // Backspace takes a whole character only where it was typed as one (a surrogate pair, a
     // line break); after a combining mark it takes just the mark, as editors do.
-    if (!forwards && !word && m_selection.cursor > 0 && PlainText()[m_selection.cursor - 1] != u'\n')
-        other = m_selection.cursor - (PlainText()[m_selection.cursor - 1].isLowSurrogate() && m_selection.cursor > 1 ? 2 : 1);
+    if (!forwards && !word && m_selection.cursor > 0
+        && PlainText()[m_selection.cursor - 1] != u'\n')
+        other =
+            m_selection.cursor
+            - (PlainText()[m_selection.cursor - 1].isLowSurrogate() && m_selection.cursor > 1 ? 2
+                                                                                              : 1);
     const qsizetype start = std::min(m_selection.cursor, other);
     Apply(start, std::max(m_selection.cursor, other) - start, QString(), EditKind::Deleting);
 }
@@ -210,13 +219,27 @@ bool TextView::event(QEvent *event)
         const bool typing = !text.isEmpty() && text.at(0).isPrint()
                             && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
         static const QKeySequence::StandardKey own[] = {
-            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo,
-            QKeySequence::SelectAll, QKeySequence::Delete, QKeySequence::DeleteStartOfWord,
-            QKeySequence::DeleteEndOfWord, QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord, QKeySequence::MoveToStartOfDocument,
-            QKeySequence::MoveToEndOfDocument, QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument,
+            QKeySequence::Copy,
+            QKeySequence::Cut,
+            QKeySequence::Paste,
+            QKeySequence::Undo,
+            QKeySequence::Redo,
+            QKeySequence::SelectAll,
+            QKeySequence::Delete,
+            QKeySequence::DeleteStartOfWord,
+            QKeySequence::DeleteEndOfWord,
+            QKeySequence::MoveToNextWord,
+            QKeySequence::MoveToPreviousWord,
+            QKeySequence::SelectNextWord,
+            QKeySequence::SelectPreviousWord,
+            QKeySequence::MoveToStartOfDocument,
+            QKeySequence::MoveToEndOfDocument,
+            QKeySequence::SelectStartOfDocument,
+            QKeySequence::SelectEndOfDocument,
         };
-        if (typing || std::any_of(std::begin(own), std::end(own), [key](auto k) { return key->matches(k); })) {
+        if (typing || std::any_of(std::begin(own), std::end(own), [key](auto k) {
+                return key->matches(k);
+            })) {
             event->accept();
             return true;
         }
@@ -231,7 +254,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    if (!text.isEmpty() && text.at(0).isPrint()
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
         ReplaceSelection(text, EditKind::Typing);
         event->accept();
         return;

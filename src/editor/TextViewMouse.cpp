@@ -31,7 +31,8 @@ void TextView::mousePressEvent(QMouseEvent *event)
         m_tripleClick.stop();
         const qsizetype line = m_doc.LineOf(at);
         m_selection.anchor = m_doc.LineStart(line);
-        SetCursorPosition(line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(), true);
+        SetCursorPosition(line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(),
+                          true);
         ShareSelection();
     } else if (event->button() == Qt::LeftButton && !shift && m_selection.Contains(at)) {
         m_dragPending = true;
@@ -39,7 +40,8 @@ void TextView::mousePressEvent(QMouseEvent *event)
     } else if (event->button() == Qt::LeftButton) {
         SetCursorPosition(at, shift);
         m_dragPoint = point;
-    } else if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    } else if (event->button() == Qt::MiddleButton
+               && QGuiApplication::clipboard()->supportsSelection()) {
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         SetCursorPosition(at);
         if (!text.isEmpty())
@@ -53,7 +55,8 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     if (!(event->buttons() & Qt::LeftButton))
         return;
     if (m_dragPending) {
-        if ((event->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance())
+        if ((event->position().toPoint() - m_dragStart).manhattanLength()
+            >= QApplication::startDragDistance())
             StartDrag();
         return;
     }

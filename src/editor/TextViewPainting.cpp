@@ -31,11 +31,13 @@ void TextView::paintEvent(QPaintEvent *)
         const bool breakSelected = selectionStart <= range.end && selectionEnd > range.end
                                    && range.end == m_doc.LineEnd(range.line);
         if (from < to || breakSelected)
-            formats.append({int(from - range.start), int(std::max<qsizetype>(0, to - from)), selected});
+            formats.append(
+                {int(from - range.start), int(std::max<qsizetype>(0, to - from)), selected});
         if (piece == caretPiece && !m_preedit.isEmpty()) {
             QTextCharFormat underline;
             underline.setFontUnderline(true);
-            formats.append({int(m_selection.cursor - range.start), int(m_preedit.size()), underline});
+            formats.append(
+                {int(m_selection.cursor - range.start), int(m_preedit.size()), underline});
             for (const QInputMethodEvent::Attribute &a : m_preeditAttributes)
                 if (a.type == QInputMethodEvent::TextFormat && a.length > 0)
                     formats.append({int(m_selection.cursor - range.start) + a.start, a.length,
@@ -45,8 +47,8 @@ void TextView::paintEvent(QPaintEvent *)
         layout->draw(&painter, origin, formats);
         if (breakSelected) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-            const QRectF room(PieceLayouts::Margin + last.naturalTextWidth(), y + last.y(), fontMetrics().averageCharWidth(),
-                              last.height());
+            const QRectF room(PieceLayouts::Margin + last.naturalTextWidth(), y + last.y(),
+                              fontMetrics().averageCharWidth(), last.height());
             painter.fillRect(room, colours.brush(QPalette::Highlight));
         }
         if (piece == caretPiece && m_caretShown && hasFocus()) {
@@ -77,8 +79,9 @@ QRect TextView::CharacterRect(qsizetype position) const
     const int offset = int(position - m_doc.PieceAt(line.piece).start);
     const qreal x = textLine.cursorToX(offset);
     const qreal next = offset < layout->text().size() ? textLine.cursorToX(offset + 1) : x + 1;
-    return QRectF(PieceLayouts::Margin + std::min(x, next), y + textLine.y(), std::max<qreal>(1, std::abs(next - x)),
-                  textLine.height()).toAlignedRect();
+    return QRectF(PieceLayouts::Margin + std::min(x, next), y + textLine.y(),
+                  std::max<qreal>(1, std::abs(next - x)), textLine.height())
+        .toAlignedRect();
 }
 
 qsizetype TextView::PositionAt(QPoint point) const
@@ -86,11 +89,11 @@ qsizetype TextView::PositionAt(QPoint point) const
     qreal pieceTop = -m_layouts.LineTop(m_top);
     VisualLine line = m_top;
     // Down from the top line to the one whose bottom is below the point, or the last.
-    for (VisualLine next = line; pieceTop + m_layouts.LineBottom(line) <= point.y() && m_layouts.Next(next);) {
+    for (VisualLine next = line;
+         pieceTop + m_layouts.LineBottom(line) <= point.y() && m_layouts.Next(next);) {
         if (next.piece != line.piece)
             pieceTop += m_layouts.PieceHeight(line.piece);
         line = next;
     }
     return m_layouts.PositionInLine(line, point.x());
 }
-

@@ -58,8 +58,9 @@ void TextView::UpdateScrollRange()
     verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
     // The handle shows the share of the text that fills the last page.
     const qsizetype lastPagePieces = m_doc.PieceCount() - m_maxTop.piece;
-    verticalScrollBar()->setPageStep(m_rowStarts.empty() ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
-                                                         : lastPageRows);
+    verticalScrollBar()->setPageStep(m_rowStarts.empty()
+                                         ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
+                                         : lastPageRows);
     m_settingScrollBar = false;
     if (m_maxTop < m_top)
         SetTop(m_maxTop);
@@ -94,7 +95,8 @@ void TextView::UpdateRowCounts(const TextDocument::Change &change)
 {
     if (m_rowCounts.empty())
         return;
-    const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece, m_rowCounts.begin() + change.oldEndPiece);
+    const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece,
+                                      m_rowCounts.begin() + change.oldEndPiece);
     m_rowCounts.insert(at, size_t(change.newEndPiece - change.firstPiece), 0);
     for (qsizetype piece = change.firstPiece; piece < change.newEndPiece; ++piece)
         m_rowCounts[size_t(piece)] = m_layouts.LineCount(piece);
@@ -107,7 +109,8 @@ int TextView::VisibleLineCount() const
 
 int TextView::ScrollValue(VisualLine line) const
 {
-    const qsizetype value = m_rowStarts.empty() ? line.piece : m_rowStarts[size_t(line.piece)] + line.line;
+    const qsizetype value =
+        m_rowStarts.empty() ? line.piece : m_rowStarts[size_t(line.piece)] + line.line;
     return int(std::min<qsizetype>(value, INT_MAX));
 }
 
@@ -115,7 +118,8 @@ VisualLine TextView::LineAtScrollValue(int value) const
 {
     if (m_rowStarts.empty())
         return {value, 0};
-    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end() - 1, qsizetype(value));
+    const auto after =
+        std::upper_bound(m_rowStarts.begin(), m_rowStarts.end() - 1, qsizetype(value));
     const qsizetype piece = after - m_rowStarts.begin() - 1;
     return {piece, int(value - m_rowStarts[size_t(piece)])};
 }
@@ -138,8 +142,8 @@ void TextView::scrollContentsBy(int, int)
 void TextView::ScrollLines(int lines)
 {
     VisualLine top = m_top;
-    for (; lines > 0 && m_layouts.Next(top); --lines) {}
-    for (; lines < 0 && m_layouts.Previous(top); ++lines) {}
+    for (; lines > 0 && m_layouts.Next(top); --lines) { }
+    for (; lines < 0 && m_layouts.Previous(top); ++lines) { }
     SetTop(top);
 }
 
@@ -190,7 +194,8 @@ void TextView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    ScrollLines(steps != 0 ? -steps : -event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
+    ScrollLines(steps != 0 ? -steps
+                           : -event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
     event->accept();
 }
 
@@ -206,4 +211,3 @@ void TextView::Zoom(int steps)
         zoomed.setPointSizeF(std::max<qreal>(1, zoomed.pointSizeF() + steps));
     setFont(zoomed);
 }
-

@@ -11,12 +11,14 @@ void UndoHistory::Clear()
 void UndoHistory::Record(EditKind kind, Edit edit)
 {
     m_edits.resize(m_done);
-    Edit *run = kind != EditKind::Other && kind == m_lastKind && !m_edits.empty() ? &m_edits.back() : nullptr;
+    Edit *run = kind != EditKind::Other && kind == m_lastKind && !m_edits.empty() ? &m_edits.back()
+                                                                                  : nullptr;
     const bool deletion = edit.inserted.isEmpty() && run && run->inserted.isEmpty();
     if (run && kind == EditKind::Typing && edit.removed.isEmpty()
         && run->position + run->inserted.size() == edit.position) {
         run->inserted += edit.inserted;
-    } else if (kind == EditKind::Deleting && deletion && edit.position + edit.removed.size() == run->position) {
+    } else if (kind == EditKind::Deleting && deletion
+               && edit.position + edit.removed.size() == run->position) {
         // Backspace: what it takes lies before the run.
         run->removed.prepend(edit.removed);
         run->position = edit.position;

@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Exception.h"
 
-Exception::Exception(const QString &message)
-    : m_message(message), m_utf8(message.toUtf8())
-{
-}
+Exception::Exception(const QString &message) : m_message(message), m_utf8(message.toUtf8()) { }
 
 const char *Exception::what() const noexcept
 {

@@ -51,8 +51,8 @@ void AlignControls(QWidget *parent)
     QRect rest = parent->contentsRect();
     const auto children = parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     // Each kind takes its share in turn, in the order the controls were created.
-    for (TAlign kind : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight,
-                        TAlign::alClient}) {
+    for (TAlign kind :
+         {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
         for (QWidget *child : children) {
             if (GetAlign(child) != kind || child->isWindow())
                 continue;
@@ -73,8 +73,8 @@ void AlignControls(QWidget *parent)
                 rest.setLeft(rest.left() + size.width());
                 break;
             case TAlign::alRight:
-                place = QRect(rest.right() + 1 - size.width(), rest.top(), size.width(),
-                              rest.height());
+                place =
+                    QRect(rest.right() + 1 - size.width(), rest.top(), size.width(), rest.height());
                 rest.setRight(rest.right() - size.width());
                 break;
             case TAlign::alClient:

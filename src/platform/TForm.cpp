@@ -32,8 +32,8 @@ TForm::TForm(const WindowFont &windowFont, int dpi)
     QFont font;
     font.setFamilies(windowFont.families);
     font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(FormScale::FontPixelsForDpi(windowFont.designPixels,
-                                                  dpi > 0 ? dpi : PrimaryScreenDpi()));
+    font.setPixelSize(
+        FormScale::FontPixelsForDpi(windowFont.designPixels, dpi > 0 ? dpi : PrimaryScreenDpi()));
     setFont(font);
     m_scale = FormScale(QFontMetrics(font).height());
     setAutoFillBackground(true);
@@ -92,8 +92,7 @@ void TForm::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     // After a maximised start the window goes back to its fixed size once restored.
     if (event->type() == QEvent::WindowStateChange && !m_clientSize.isEmpty()
-        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
-        && size() != m_clientSize)
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && size() != m_clientSize)
         KeepFixedSize();
 }
 

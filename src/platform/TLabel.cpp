@@ -10,8 +10,7 @@ namespace {
 class LinkLabelAccessible : public QAccessibleWidget
 {
 public:
-    explicit LinkLabelAccessible(TLabel *label)
-        : QAccessibleWidget(label, QAccessible::Link)
+    explicit LinkLabelAccessible(TLabel *label) : QAccessibleWidget(label, QAccessible::Link)
     {
         addControllingSignal(QStringLiteral("clicked()"));
     }
@@ -63,7 +62,7 @@ void TLabel::mousePressEvent(QMouseEvent *event)
 void TLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool wasClick = m_pressed && event->button() == Qt::LeftButton
-                         && rect().contains(event->position().toPoint());
+                          && rect().contains(event->position().toPoint());
     m_pressed = false;
     QLabel::mouseReleaseEvent(event);
     if (wasClick)

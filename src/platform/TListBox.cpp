@@ -60,8 +60,7 @@ QVariant TListBoxItems::data(const QModelIndex &index, int role) const
     return (*this)[index.row()].toString();
 }
 
-TListBox::TListBox(QWidget *parent)
-    : QListView(parent), m_items(this)
+TListBox::TListBox(QWidget *parent) : QListView(parent), m_items(this)
 {
     setModel(&m_items);
     setItemDelegate(new OneLineRows(this));

@@ -5,8 +5,7 @@
 #include <QShortcut>
 #include <QTabBar>
 
-TTabSheet::TTabSheet(TPageControl *pageControl, const QString &caption)
-    : QWidget(pageControl)
+TTabSheet::TTabSheet(TPageControl *pageControl, const QString &caption) : QWidget(pageControl)
 {
     pageControl->AddPage(this, caption);
 }
@@ -21,10 +20,11 @@ TPageControl::TPageControl(QWidget *parent, int margin, int selectorHeight)
     m_selectors->setFocusPolicy(Qt::TabFocus);
     connect(m_selectors, &QTabBar::currentChanged, this, &TPageControl::ShowPage);
 
-    for (const auto &[keys, forward] : {std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Tab), true},
-                                        std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Backtab), false},
-                                        std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
-                                        std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false}}) {
+    for (const auto &[keys, forward] :
+         {std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Tab), true},
+          std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Backtab), false},
+          std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
+          std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false}}) {
         auto *shortcut = new QShortcut(QKeySequence(keys), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this,

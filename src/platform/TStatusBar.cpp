@@ -3,8 +3,7 @@
 
 #include <QLabel>
 
-TStatusBar::TStatusBar(QWidget *parent)
-    : QStatusBar(parent)
+TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     setSizeGripEnabled(false);
     setFocusPolicy(Qt::NoFocus);

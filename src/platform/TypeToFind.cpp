@@ -60,11 +60,10 @@ QString CaseFolded(QStringView text)
     // Full folding grows a text by at most three units per unit (for example U+0390).
     QString folded(text.size() * 3, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strFoldCase(reinterpret_cast<UChar *>(folded.data()),
-                                         static_cast<int32_t>(folded.size()),
-                                         reinterpret_cast<const UChar *>(text.utf16()),
-                                         static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT,
-                                         &status);
+    const int32_t length =
+        u_strFoldCase(reinterpret_cast<UChar *>(folded.data()), static_cast<int32_t>(folded.size()),
+                      reinterpret_cast<const UChar *>(text.utf16()),
+                      static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status))
         return text.toString().toCaseFolded();
     folded.truncate(length);
@@ -81,7 +80,8 @@ bool StartsWithCaseFolded(QStringView text, QStringView foldedPrefix)
     // first unit alone, without folding them (a million titles are searched per key).
     const char16_t first = text.front().unicode();
     if (first < 0x80) {
-        const char16_t folded = first >= u'A' && first <= u'Z' ? char16_t(first + (u'a' - u'A')) : first;
+        const char16_t folded =
+            first >= u'A' && first <= u'Z' ? char16_t(first + (u'a' - u'A')) : first;
         if (folded != foldedPrefix.front().unicode())
             return false;
     }
@@ -93,8 +93,9 @@ bool StartsWithCaseFolded(QStringView text, QStringView foldedPrefix)
         return QStringView(CaseFolded(head)).startsWith(foldedPrefix);
     UChar buffer[OnStack];
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = u_strFoldCase(buffer, OnStack, reinterpret_cast<const UChar *>(head.utf16()),
-                                         static_cast<int32_t>(head.size()), U_FOLD_CASE_DEFAULT, &status);
+    const int32_t length =
+        u_strFoldCase(buffer, OnStack, reinterpret_cast<const UChar *>(head.utf16()),
+                      static_cast<int32_t>(head.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status))
         return QStringView(CaseFolded(head)).startsWith(foldedPrefix);
     return QStringView(reinterpret_cast<const QChar *>(buffer), length).startsWith(foldedPrefix);

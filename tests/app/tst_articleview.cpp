@@ -9,8 +9,8 @@
 
 namespace {
 
-const QStringList TitleTexts{
-    "Alpha", "beta", "", "Gamma", "Élan", "Жук", "Ωmega", "Straße", "alphabet", "Delta", "Epsilon", "Zeta"};
+const QStringList TitleTexts{"Alpha", "beta",   "",         "Gamma", "Élan",    "Жук",
+                             "Ωmega", "Straße", "alphabet", "Delta", "Epsilon", "Zeta"};
 
 // A library whose article n says "article n".
 void WriteLibrary(const TestLibrary &library)
@@ -30,7 +30,8 @@ void ClickRow(TForm1 *form, int row, Qt::MouseButton button = Qt::LeftButton)
 void Type(TForm1 *form, const QString &text)
 {
     for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, form->ListBox1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, form->ListBox1, Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
 }
 
 struct Fixture
@@ -69,35 +70,120 @@ private slots:
         const auto row = [](const char *name, Steps steps, int selected, const char *article) {
             QTest::newRow(name) << steps << selected << QString::fromUtf8(article);
         };
-        row("click-first", [](Fixture &f) { ClickRow(f.form.get(), 0); }, 0, "article 1");
-        row("click-tenth", [](Fixture &f) { ClickRow(f.form.get(), 9); }, 9, "article 10");
-        row("click-blank-title", [](Fixture &f) { ClickRow(f.form.get(), 2); }, 2, "article 3");
-        row("right-click-selects-nothing", [](Fixture &f) { ClickRow(f.form.get(), 4, Qt::RightButton); }, -1, "");
-        row("down-arrow", [](Fixture &f) { ClickRow(f.form.get(), 0); QTest::keyClick(f.form->ListBox1, Qt::Key_Down); }, 1, "article 2");
-        row("up-arrow", [](Fixture &f) { ClickRow(f.form.get(), 3); QTest::keyClick(f.form->ListBox1, Qt::Key_Up); }, 2, "article 3");
-        row("end-key", [](Fixture &f) { ClickRow(f.form.get(), 0); QTest::keyClick(f.form->ListBox1, Qt::Key_End); }, 11, "article 12");
-        row("home-key", [](Fixture &f) { ClickRow(f.form.get(), 5); QTest::keyClick(f.form->ListBox1, Qt::Key_Home); }, 0, "article 1");
-        row("page-down", [](Fixture &f) { ClickRow(f.form.get(), 0); QTest::keyClick(f.form->ListBox1, Qt::Key_PageDown); }, 11, "article 12");
-        row("type-first-letter", [](Fixture &f) { Type(f.form.get(), "g"); }, 3, "article 4");
-        row("type-is-case-insensitive", [](Fixture &f) { Type(f.form.get(), "BETA"); }, 1, "article 2");
-        row("type-accented", [](Fixture &f) { Type(f.form.get(), "éL"); }, 4, "article 5");
-        row("type-cyrillic", [](Fixture &f) { Type(f.form.get(), "ж"); }, 5, "article 6");
-        row("type-greek", [](Fixture &f) { Type(f.form.get(), "ω"); }, 6, "article 7");
-        row("type-full-case-folding", [](Fixture &f) { Type(f.form.get(), "STRASSE"); }, 7, "article 8");
-        row("first-match-from-the-top", [](Fixture &f) { Type(f.form.get(), "alph"); }, 0, "article 1");
-        row("longer-prefix-moves-on", [](Fixture &f) { Type(f.form.get(), "alphab"); }, 8, "article 9");
-        row("no-match-changes-nothing", [](Fixture &f) { Type(f.form.get(), "q"); }, -1, "");
-        row("no-match-keeps-selection", [](Fixture &f) { Type(f.form.get(), "d"); Type(f.form.get(), "x"); }, 9, "article 10");
-        row("pause-starts-new-search", [](Fixture &f) { Type(f.form.get(), "a"); f.now += 500; Type(f.form.get(), "b"); }, 1, "article 2");
-        row("no-pause-continues-search", [](Fixture &f) { Type(f.form.get(), "a"); f.now += 499; Type(f.form.get(), "b"); }, 0, "article 1");
-        row("backspace-shortens-search", [](Fixture &f) { Type(f.form.get(), "alphab"); QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace); }, 0, "article 1");
-        row("backspace-after-pause-selects-first", [](Fixture &f) { ClickRow(f.form.get(), 6); f.now += 600; QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace); }, 0, "article 1");
-        row("enter-joins-the-search", [](Fixture &f) {
-            Type(f.form.get(), "alph");
-            QTest::keyClick(f.form->ListBox1, Qt::Key_Return);
-            Type(f.form.get(), "ab");
-        }, 0, "article 1");
-        row("space-is-typed", [](Fixture &f) { Type(f.form.get(), " "); }, -1, "");
+        row(
+            "click-first", [](Fixture &f) { ClickRow(f.form.get(), 0); }, 0, "article 1");
+        row(
+            "click-tenth", [](Fixture &f) { ClickRow(f.form.get(), 9); }, 9, "article 10");
+        row(
+            "click-blank-title", [](Fixture &f) { ClickRow(f.form.get(), 2); }, 2, "article 3");
+        row(
+            "right-click-selects-nothing",
+            [](Fixture &f) { ClickRow(f.form.get(), 4, Qt::RightButton); }, -1, "");
+        row(
+            "down-arrow",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 0);
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Down);
+            },
+            1, "article 2");
+        row(
+            "up-arrow",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 3);
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Up);
+            },
+            2, "article 3");
+        row(
+            "end-key",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 0);
+                QTest::keyClick(f.form->ListBox1, Qt::Key_End);
+            },
+            11, "article 12");
+        row(
+            "home-key",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 5);
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Home);
+            },
+            0, "article 1");
+        row(
+            "page-down",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 0);
+                QTest::keyClick(f.form->ListBox1, Qt::Key_PageDown);
+            },
+            11, "article 12");
+        row(
+            "type-first-letter", [](Fixture &f) { Type(f.form.get(), "g"); }, 3, "article 4");
+        row(
+            "type-is-case-insensitive", [](Fixture &f) { Type(f.form.get(), "BETA"); }, 1,
+            "article 2");
+        row(
+            "type-accented", [](Fixture &f) { Type(f.form.get(), "éL"); }, 4, "article 5");
+        row(
+            "type-cyrillic", [](Fixture &f) { Type(f.form.get(), "ж"); }, 5, "article 6");
+        row(
+            "type-greek", [](Fixture &f) { Type(f.form.get(), "ω"); }, 6, "article 7");
+        row(
+            "type-full-case-folding", [](Fixture &f) { Type(f.form.get(), "STRASSE"); }, 7,
+            "article 8");
+        row(
+            "first-match-from-the-top", [](Fixture &f) { Type(f.form.get(), "alph"); }, 0,
+            "article 1");
+        row(
+            "longer-prefix-moves-on", [](Fixture &f) { Type(f.form.get(), "alphab"); }, 8,
+            "article 9");
+        row(
+            "no-match-changes-nothing", [](Fixture &f) { Type(f.form.get(), "q"); }, -1, "");
+        row(
+            "no-match-keeps-selection",
+            [](Fixture &f) {
+                Type(f.form.get(), "d");
+                Type(f.form.get(), "x");
+            },
+            9, "article 10");
+        row(
+            "pause-starts-new-search",
+            [](Fixture &f) {
+                Type(f.form.get(), "a");
+                f.now += 500;
+                Type(f.form.get(), "b");
+            },
+            1, "article 2");
+        row(
+            "no-pause-continues-search",
+            [](Fixture &f) {
+                Type(f.form.get(), "a");
+                f.now += 499;
+                Type(f.form.get(), "b");
+            },
+            0, "article 1");
+        row(
+            "backspace-shortens-search",
+            [](Fixture &f) {
+                Type(f.form.get(), "alphab");
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace);
+            },
+            0, "article 1");
+        row(
+            "backspace-after-pause-selects-first",
+            [](Fixture &f) {
+                ClickRow(f.form.get(), 6);
+                f.now += 600;
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Backspace);
+            },
+            0, "article 1");
+        row(
+            "enter-joins-the-search",
+            [](Fixture &f) {
+                Type(f.form.get(), "alph");
+                QTest::keyClick(f.form->ListBox1, Qt::Key_Return);
+                Type(f.form.get(), "ab");
+            },
+            0, "article 1");
+        row(
+            "space-is-typed", [](Fixture &f) { Type(f.form.get(), " "); }, -1, "");
     }
 
     // Every way of choosing a title shows the article at its position.
@@ -136,15 +222,24 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("found");
-        const QString longTitle = QStringLiteral("Éléments de la théorie des ensembles, tome premier");
-        QTest::newRow("ascii-other-letter") << "beta" << "a" << false;
-        QTest::newRow("ascii-other-case") << "Beta" << "bE" << true;
-        QTest::newRow("kelvin-sign-typed") << "kilo" << "\u212A" << true;
-        QTest::newRow("kelvin-sign-in-title") << "\u212Aelvin" << "ke" << true;
-        QTest::newRow("sharp-s-in-title") << "straße" << "STRASS" << true;
-        QTest::newRow("sharp-s-typed") << "STRASSE" << "straß" << true;
-        QTest::newRow("surrogate-pair") << "\U0001D400bc" << "\U0001D400b" << true;
-        QTest::newRow("longer-than-the-title") << "ab" << "abc" << false;
+        const QString longTitle =
+            QStringLiteral("Éléments de la théorie des ensembles, tome premier");
+        QTest::newRow("ascii-other-letter") << "beta"
+                                            << "a" << false;
+        QTest::newRow("ascii-other-case") << "Beta"
+                                          << "bE" << true;
+        QTest::newRow("kelvin-sign-typed") << "kilo"
+                                           << "\u212A" << true;
+        QTest::newRow("kelvin-sign-in-title") << "\u212Aelvin"
+                                              << "ke" << true;
+        QTest::newRow("sharp-s-in-title") << "straße"
+                                          << "STRASS" << true;
+        QTest::newRow("sharp-s-typed") << "STRASSE"
+                                       << "straß" << true;
+        QTest::newRow("surrogate-pair") << "\U0001D400bc"
+                                        << "\U0001D400b" << true;
+        QTest::newRow("longer-than-the-title") << "ab"
+                                               << "abc" << false;
         QTest::newRow("long-prefix") << longTitle << longTitle.toUpper().first(40) << true;
     }
     // Type-to-find compares under full case folding, whatever the first letter.
@@ -173,7 +268,11 @@ private slots:
         QFETCH(int, modifiedAgo);
         QFETCH(int, changedAgo);
         const timespec now{1'800'000'000, 500'000'000};
-        const FileStamp stamp{1, 2, 3, {now.tv_sec - modifiedAgo, now.tv_nsec}, {now.tv_sec - changedAgo, now.tv_nsec}};
+        const FileStamp stamp{1,
+                              2,
+                              3,
+                              {now.tv_sec - modifiedAgo, now.tv_nsec},
+                              {now.tv_sec - changedAgo, now.tv_nsec}};
         QTEST(Settled(stamp, now), "settled");
     }
 
@@ -232,9 +331,14 @@ private slots:
         QTest::newRow("crlf") << QByteArray("a\r\nb\r\nc") << QStringLiteral("a\r\nb\r\nc") << 3;
         QTest::newRow("lf") << QByteArray("a\nb\nc") << QStringLiteral("a\r\nb\r\nc") << 3;
         QTest::newRow("cr") << QByteArray("a\rb\rc") << QStringLiteral("a\r\nb\r\nc") << 3;
-        QTest::newRow("lf-cr-is-two-breaks") << QByteArray("a\n\rb") << QStringLiteral("a\r\n\r\nb") << 3;
-        QTest::newRow("utf16be-lf") << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringLiteral("a\r\nb") << 2;
-        QTest::newRow("malformed-utf8-shows-replacement") << QByteArray("\xEF\xBB\xBF" "a\xFF" "b") << QStringLiteral("a\uFFFDb") << 1;
+        QTest::newRow("lf-cr-is-two-breaks")
+            << QByteArray("a\n\rb") << QStringLiteral("a\r\n\r\nb") << 3;
+        QTest::newRow("utf16be-lf")
+            << QByteArray("\xFE\xFF\0a\0\n\0b", 8) << QStringLiteral("a\r\nb") << 2;
+        QTest::newRow("malformed-utf8-shows-replacement") << QByteArray("\xEF\xBB\xBF"
+                                                                        "a\xFF"
+                                                                        "b")
+                                                          << QStringLiteral("a\uFFFDb") << 1;
     }
 
     // Whatever the line breaks of the file, the view shows the same lines.

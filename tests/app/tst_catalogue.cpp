@@ -26,17 +26,26 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("utf8-mark") << QByteArray("\xEF\xBB\xBF" "春天\r\nSpring\r\n") << QStringList{"春天", "Spring"};
-        QTest::newRow("utf16le-mark") << QByteArray("\xFF\xFE\x25\x66\x29\x59\r\0\n\0B\0", 12) << QStringList{"春天", "B"};
-        QTest::newRow("utf16be-mark") << QByteArray("\xFE\xFF\x66\x25\x59\x29\0\n\0B", 10) << QStringList{"春天", "B"};
+        QTest::newRow("utf8-mark") << QByteArray("\xEF\xBB\xBF"
+                                                 "春天\r\nSpring\r\n")
+                                   << QStringList{"春天", "Spring"};
+        QTest::newRow("utf16le-mark")
+            << QByteArray("\xFF\xFE\x25\x66\x29\x59\r\0\n\0B\0", 12) << QStringList{"春天", "B"};
+        QTest::newRow("utf16be-mark")
+            << QByteArray("\xFE\xFF\x66\x25\x59\x29\0\n\0B", 10) << QStringList{"春天", "B"};
         QTest::newRow("mark-only") << QByteArray("\xEF\xBB\xBF") << QStringList();
         QTest::newRow("ff-fe-only") << QByteArray("\xFF\xFE") << QStringList();
-        QTest::newRow("malformed-utf8-keeps-the-rest") << QByteArray("\xEF\xBB\xBF" "One\r\nT\xFFwo\r\n") << QStringList{"One", "T\uFFFDwo"};
-        QTest::newRow("blank-lines-count") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
-        QTest::newRow("mixed-breaks") << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("malformed-utf8-keeps-the-rest") << QByteArray("\xEF\xBB\xBF"
+                                                                     "One\r\nT\xFFwo\r\n")
+                                                       << QStringList{"One", "T\uFFFDwo"};
+        QTest::newRow("blank-lines-count")
+            << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+        QTest::newRow("mixed-breaks")
+            << QByteArray("a\rb\nc\r\nd") << QStringList{"a", "b", "c", "d"};
         QTest::newRow("lf-cr") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
         QTest::newRow("nul-ends-list") << QByteArray("a\r\nb\0c\r\nd", 9) << QStringList{"a", "b"};
-        QTest::newRow("no-mark-is-1252-under-C-locale") << QByteArray("caf\xE9") << QStringList{"café"};
+        QTest::newRow("no-mark-is-1252-under-C-locale")
+            << QByteArray("caf\xE9") << QStringList{"café"};
     }
 
     // The catalogue fills the title list while the window is created; nothing is selected

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "WindowFixtures.h"
 #include "ContentErrors.h"
 #include "ErrorText.h"
 #include "Exception.h"
 #include "Handler.h"
+#include "WindowFixtures.h"
 
 #include <QLineEdit>
 #include <stdexcept>
@@ -55,7 +55,8 @@ private slots:
         row("ends-in-digit", Thrown(Exception("Error 5")), "Error 5.");
         row("ends-in-hyphen-code-45", Thrown(Exception("a-")), "a-");
         row("ends-in-slash-code-47", Thrown(Exception("a/")), "a/.");
-        row("ends-in-ideographic-full-stop", Thrown(Exception(QStringLiteral("拒绝访问。"))), QStringLiteral("拒绝访问。."));
+        row("ends-in-ideographic-full-stop", Thrown(Exception(QStringLiteral("拒绝访问。"))),
+            QStringLiteral("拒绝访问。."));
         row("empty", Thrown(Exception("")), "");
         row("file-open-error",
             Thrown(FileOpenError("/a/List.txt", QStringLiteral("No such file or directory"))),
@@ -122,7 +123,8 @@ private slots:
         QTest::addColumn<std::exception_ptr>("error");
         QTest::addColumn<QString>("text");
         QTest::newRow("program-error") << Thrown(Exception("Broken")) << "Broken.";
-        QTest::newRow("file-open-error") << Thrown(FileOpenError("/x", QStringLiteral("Gone"))) << "Cannot open file \"/x\". Gone.";
+        QTest::newRow("file-open-error") << Thrown(FileOpenError("/x", QStringLiteral("Gone")))
+                                         << "Cannot open file \"/x\". Gone.";
         QTest::newRow("out-of-memory") << Thrown(std::bad_alloc()) << "Out of memory.";
         QTest::newRow("runtime-error") << Thrown(std::runtime_error("odd")) << "odd.";
         QTest::newRow("not-an-exception-class") << std::make_exception_ptr(42) << "Unknown error.";
@@ -138,8 +140,9 @@ private slots:
         library.writeArticle(1, "first");
         Window form = CreateWindow(library.dir());
         auto *thrower = new TButton(QStringLiteral("Throw"), form.get());
-        QObject::connect(thrower, &QPushButton::clicked, form.get(),
-                         [error] { Application->RunHandler([&] { std::rethrow_exception(error); }); });
+        QObject::connect(thrower, &QPushButton::clicked, form.get(), [error] {
+            Application->RunHandler([&] { std::rethrow_exception(error); });
+        });
         ShowAndActivate(form.get());
 
         BoxAnswerer answerer;

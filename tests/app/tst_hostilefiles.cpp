@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Files that strangers or accidents put where the reader looks: each gives its text or the
 // program's clear error, quickly, through the loading path and through the window.
-#include "WindowFixtures.h"
 #include "FileReader.h"
 #include "LoadText.h"
+#include "WindowFixtures.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,7 +42,8 @@ constexpr int SecondsAllowed = 5;
 // What the user is told about a file that does not load, without the box's final ".".
 QString Refusal(const QByteArray &path, const QString &reason)
 {
-    return reason == u"Out of memory" ? reason : OpenError(path, reason.toLatin1().constData()).mid(6);
+    return reason == u"Out of memory" ? reason
+                                      : OpenError(path, reason.toLatin1().constData()).mid(6);
 }
 
 } // namespace
@@ -66,24 +67,52 @@ private slots:
         const auto loads = [](const char *name, Setup setup, const QString &text) {
             QTest::newRow(name) << setup << QString() << text;
         };
-        fails("directory", [](const QByteArray &p) { QVERIFY(mkdir(p, 0700) == 0); }, "Is a directory");
-        fails("fifo-without-writer", [](const QByteArray &p) { QVERIFY(mkfifo(p, 0600) == 0); }, "Not a regular file");
+        fails(
+            "directory", [](const QByteArray &p) { QVERIFY(mkdir(p, 0700) == 0); },
+            "Is a directory");
+        fails(
+            "fifo-without-writer", [](const QByteArray &p) { QVERIFY(mkfifo(p, 0600) == 0); },
+            "Not a regular file");
         fails("socket", BindSocket, "Not a regular file");
-        fails("symlink-to-dev-zero", [](const QByteArray &p) { Symlink("/dev/zero", p); }, "Not a regular file");
-        fails("symlink-to-dev-urandom", [](const QByteArray &p) { Symlink("/dev/urandom", p); }, "Not a regular file");
-        fails("dangling-symlink", [](const QByteArray &p) { Symlink(p + ".nowhere", p); }, "No such file or directory");
-        fails("symlink-loop", [](const QByteArray &p) { Symlink(p + ".b", p); Symlink(p, p + ".b"); }, "Too many levels of symbolic links");
+        fails(
+            "symlink-to-dev-zero", [](const QByteArray &p) { Symlink("/dev/zero", p); },
+            "Not a regular file");
+        fails(
+            "symlink-to-dev-urandom", [](const QByteArray &p) { Symlink("/dev/urandom", p); },
+            "Not a regular file");
+        fails(
+            "dangling-symlink", [](const QByteArray &p) { Symlink(p + ".nowhere", p); },
+            "No such file or directory");
+        fails(
+            "symlink-loop",
+            [](const QByteArray &p) {
+                Symlink(p + ".b", p);
+                Symlink(p, p + ".b");
+            },
+            "Too many levels of symbolic links");
         if (geteuid() != 0)
-            fails("no-read-permission", [](const QByteArray &p) { WriteFileAt(p, "secret"); chmod(p, 0); }, "Permission denied");
-        fails("sparse-file-larger-than-memory", [](const QByteArray &p) {
-            WriteFileAt(p, "");
-            QVERIFY(truncate(p.constData(), AvailableMemory() + (qint64(1) << 30)) == 0);
-        }, "Out of memory");
-        loads("empty-file", [](const QByteArray &p) { WriteFileAt(p, ""); }, QString());
-        loads("mark-only", [](const QByteArray &p) { WriteFileAt(p, "\xEF\xBB\xBF"); }, QString());
+            fails(
+                "no-read-permission",
+                [](const QByteArray &p) {
+                    WriteFileAt(p, "secret");
+                    chmod(p, 0);
+                },
+                "Permission denied");
+        fails(
+            "sparse-file-larger-than-memory",
+            [](const QByteArray &p) {
+                WriteFileAt(p, "");
+                QVERIFY(truncate(p.constData(), AvailableMemory() + (qint64(1) << 30)) == 0);
+            },
+            "Out of memory");
+        loads(
+            "empty-file", [](const QByteArray &p) { WriteFileAt(p, ""); }, QString());
+        loads(
+            "mark-only", [](const QByteArray &p) { WriteFileAt(p, "\xEF\xBB\xBF"); }, QString());
         // Files under /proc report size 0 but have content.
-        loads("proc-file", [](const QByteArray &p) { Symlink("/proc/self/comm", p); },
-              QCoreApplication::applicationName().left(15) + u'\n');
+        loads(
+            "proc-file", [](const QByteArray &p) { Symlink("/proc/self/comm", p); },
+            QCoreApplication::applicationName().left(15) + u'\n');
     }
 
     // Through the loading path: the text, or the exact message, within seconds.

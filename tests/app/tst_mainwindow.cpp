@@ -14,7 +14,7 @@ struct Designed
     const char *name;
     QRect rect;
     bool insidePage; // placed by the page's alignment, so rounding may differ by a pixel
-    bool label;      // a label grows to fit its text
+    bool label; // a label grows to fit its text
 };
 
 // The window's definition, control by control, at the designed scale.
@@ -70,7 +70,8 @@ private slots:
         Window form = CreateWindow(library.dir(), dpi, skin);
         ShowAndActivate(form.get());
 
-        const int screenDpi = dpi ? dpi : qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+        const int screenDpi =
+            dpi ? dpi : qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
         QCOMPARE(form->font().pixelSize(), FormScale::FontPixelsForDpi(13, screenDpi));
         const FormScale scale(QFontMetrics(form->font()).height());
         QCOMPARE(form->Scale().MeasuredLineHeight(), scale.MeasuredLineHeight());
@@ -82,15 +83,22 @@ private slots:
             const QRect expected = scale(designed.rect);
             const QRect actual = control->geometry();
             const int tolerance = designed.insidePage ? 1 : 0;
-            const bool placed = Near(actual.x(), expected.x(), tolerance)
-                                && Near(actual.y(), expected.y(), tolerance)
-                                && Near(actual.height(), expected.height(), tolerance)
-                                && (designed.label ? actual.width() >= expected.width()
-                                                   : Near(actual.width(), expected.width(), tolerance));
+            const bool placed =
+                Near(actual.x(), expected.x(), tolerance)
+                && Near(actual.y(), expected.y(), tolerance)
+                && Near(actual.height(), expected.height(), tolerance)
+                && (designed.label ? actual.width() >= expected.width()
+                                   : Near(actual.width(), expected.width(), tolerance));
             QVERIFY2(placed, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5, expected %6,%7 %8x%9")
                                             .arg(designed.name)
-                                            .arg(actual.x()).arg(actual.y()).arg(actual.width()).arg(actual.height())
-                                            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
+                                            .arg(actual.x())
+                                            .arg(actual.y())
+                                            .arg(actual.width())
+                                            .arg(actual.height())
+                                            .arg(expected.x())
+                                            .arg(expected.y())
+                                            .arg(expected.width())
+                                            .arg(expected.height())));
         }
 
         QCOMPARE(form->windowTitle(), QStringLiteral("Wrennet1.0.20131109"));
@@ -148,8 +156,8 @@ private slots:
         ShowAndActivate(form.get());
         QTRY_COMPARE(QApplication::focusWidget(), form->Button1);
 
-        const QList<QWidget *> order{form->Button2, form->PageControl1->Selectors(),
-                                     form->ListBox1, form->Memo1, form->Button1};
+        const QList<QWidget *> order{form->Button2, form->PageControl1->Selectors(), form->ListBox1,
+                                     form->Memo1, form->Button1};
         for (QWidget *next : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -183,7 +191,8 @@ private slots:
         QVERIFY(now && now->isVisible());
         QTest::keyClick(now, Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(TabIndex(form.get()), 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(TabIndex(form.get()), cycles ? 1 : 0);
     }
 
@@ -219,7 +228,8 @@ private slots:
         QTest::newRow("exit-button") << "Button1" << int(QAccessible::Button) << "退出";
         QTest::newRow("update-button") << "Button2" << int(QAccessible::Button) << "软件更新";
         QTest::newRow("shop-link") << "Label1" << int(QAccessible::Link) << "rozazavo";
-        QTest::newRow("page-selectors") << "PageSelectors" << int(QAccessible::PageTabList) << QString();
+        QTest::newRow("page-selectors")
+            << "PageSelectors" << int(QAccessible::PageTabList) << QString();
     }
 
     // A screen reader hears each control by its role and name.
@@ -243,7 +253,8 @@ private slots:
     {
         Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
-        QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(form->PageControl1->Selectors());
+        QAccessibleInterface *tabs =
+            QAccessible::queryAccessibleInterface(form->PageControl1->Selectors());
         QStringList pages;
         for (int i = 0; i < tabs->childCount(); ++i)
             if (tabs->child(i)->role() == QAccessible::PageTab)
@@ -254,7 +265,8 @@ private slots:
         connect(form->Label1, &TLabel::clicked, this, [&] { ++clicks; });
         QAccessibleInterface *link = QAccessible::queryAccessibleInterface(form->Label1);
         QVERIFY(link->actionInterface());
-        QVERIFY(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(link->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
         // Pressing through the screen reader opens the page as a click would; the test only
         // counts the press, so no browser starts.
         disconnect(form->Label1, &TLabel::clicked, form.get(), nullptr);

@@ -88,15 +88,22 @@ private slots:
         QTest::addColumn<Action>("action");
         QTest::addColumn<bool>("ends");
 
-        QTest::newRow("exit-button-click") << Action([](TForm1 *f) { QTest::mouseClick(f->Button1, Qt::LeftButton); }) << true;
-        QTest::newRow("enter-on-exit-button") << Action([](TForm1 *f) { Key(f, Qt::Key_Return); }) << true;
-        QTest::newRow("keypad-enter-on-exit-button") << Action([](TForm1 *f) { Key(f, Qt::Key_Enter, Qt::KeypadModifier); }) << true;
-        QTest::newRow("space-on-exit-button") << Action([](TForm1 *f) { Key(f, Qt::Key_Space); }) << true;
+        QTest::newRow("exit-button-click")
+            << Action([](TForm1 *f) { QTest::mouseClick(f->Button1, Qt::LeftButton); }) << true;
+        QTest::newRow("enter-on-exit-button")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Return); }) << true;
+        QTest::newRow("keypad-enter-on-exit-button")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Enter, Qt::KeypadModifier); }) << true;
+        QTest::newRow("space-on-exit-button")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Space); }) << true;
         QTest::newRow("close-box") << Action([](TForm1 *f) { f->windowHandle()->close(); }) << true;
         QTest::newRow("close-method") << Action([](TForm1 *f) { f->Close(); }) << true;
-        QTest::newRow("shift-enter-does-nothing") << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::ShiftModifier); }) << false;
-        QTest::newRow("ctrl-enter-does-nothing") << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::ControlModifier); }) << false;
-        QTest::newRow("alt-enter-does-nothing") << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::AltModifier); }) << false;
+        QTest::newRow("shift-enter-does-nothing")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::ShiftModifier); }) << false;
+        QTest::newRow("ctrl-enter-does-nothing")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::ControlModifier); }) << false;
+        QTest::newRow("alt-enter-does-nothing")
+            << Action([](TForm1 *f) { Key(f, Qt::Key_Return, Qt::AltModifier); }) << false;
     }
 
     // Every way to close ends the message loop, with no question asked.
@@ -119,7 +126,8 @@ private slots:
         Window form = CreateWindowWithOneTitle();
         bool pendingRan = false;
         RunWith(form.get(), [&](TForm1 *f) {
-            QMetaObject::invokeMethod(f, [&] { pendingRan = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                f, [&] { pendingRan = true; }, Qt::QueuedConnection);
             f->Button1Click();
         });
         QVERIFY(pendingRan);
@@ -130,8 +138,10 @@ private slots:
         QTest::addColumn<int>("showCommand");
         QTest::addColumn<Qt::WindowStates>("state");
         QTest::newRow("normal") << int(SW_SHOWNORMAL) << Qt::WindowStates(Qt::WindowNoState);
-        QTest::newRow("maximised") << int(SW_SHOWMAXIMIZED) << Qt::WindowStates(Qt::WindowMaximized);
-        QTest::newRow("minimised") << int(SW_SHOWMINNOACTIVE) << Qt::WindowStates(Qt::WindowMinimized);
+        QTest::newRow("maximised")
+            << int(SW_SHOWMAXIMIZED) << Qt::WindowStates(Qt::WindowMaximized);
+        QTest::newRow("minimised")
+            << int(SW_SHOWMINNOACTIVE) << Qt::WindowStates(Qt::WindowMinimized);
     }
 
     void showCommands()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "WindowFixtures.h"
 #include "WebLinks.h"
+#include "WindowFixtures.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -33,12 +33,14 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("shop");
         QTest::addColumn<QString>("update");
-        QTest::newRow("default-host") << "www.corvanet.example"
-                                      << "http://www.corvanet.example/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109"
-                                      << "http://www.corvanet.example/?qq=Quillabee1.0.20131109";
-        QTest::newRow("other-host") << "books.example.org"
-                                    << "http://books.example.org/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109"
-                                    << "http://books.example.org/?qq=Quillabee1.0.20131109";
+        QTest::newRow("default-host")
+            << "www.corvanet.example"
+            << "http://www.corvanet.example/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109"
+            << "http://www.corvanet.example/?qq=Quillabee1.0.20131109";
+        QTest::newRow("other-host")
+            << "books.example.org"
+            << "http://books.example.org/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109"
+            << "http://books.example.org/?qq=Quillabee1.0.20131109";
     }
 
     // The addresses are plain concatenations, and reach the desktop unchanged.
@@ -58,23 +60,43 @@ private slots:
 
     void controls_data()
     {
-        const QString shop = QStringLiteral("http://" WRENNET_PUBLISHER_HOST "/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109");
-        const QString update = QStringLiteral("http://" WRENNET_PUBLISHER_HOST "/?qq=Quillabee1.0.20131109");
+        const QString shop = QStringLiteral("http://" WRENNET_PUBLISHER_HOST
+                                            "/Links/Go.asp?ID=MQ&qq=Quillabee1.0.20131109");
+        const QString update =
+            QStringLiteral("http://" WRENNET_PUBLISHER_HOST "/?qq=Quillabee1.0.20131109");
         QTest::addColumn<Press>("press");
         QTest::addColumn<QStringList>("opened");
         const auto key = [](TForm1 *f, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
             f->Button2->setFocus();
             QTest::keyClick(f->Button2, k, m);
         };
-        QTest::newRow("label-left-click") << Press([](TForm1 *f) { QTest::mouseClick(f->Label1, Qt::LeftButton); }) << QStringList{shop};
-        QTest::newRow("label-right-click") << Press([](TForm1 *f) { QTest::mouseClick(f->Label1, Qt::RightButton); }) << QStringList{};
-        QTest::newRow("label-twice") << Press([](TForm1 *f) { QTest::mouseClick(f->Label1, Qt::LeftButton); QTest::mouseClick(f->Label1, Qt::LeftButton); }) << QStringList{shop, shop};
-        QTest::newRow("button-click") << Press([](TForm1 *f) { QTest::mouseClick(f->Button2, Qt::LeftButton); }) << QStringList{update};
-        QTest::newRow("button-twice") << Press([](TForm1 *f) { QTest::mouseClick(f->Button2, Qt::LeftButton); QTest::mouseClick(f->Button2, Qt::LeftButton); }) << QStringList{update, update};
-        QTest::newRow("button-space") << Press([key](TForm1 *f) { key(f, Qt::Key_Space); }) << QStringList{update};
-        QTest::newRow("button-enter") << Press([key](TForm1 *f) { key(f, Qt::Key_Return); }) << QStringList{update};
-        QTest::newRow("button-shift-enter") << Press([key](TForm1 *f) { key(f, Qt::Key_Return, Qt::ShiftModifier); }) << QStringList{};
-        QTest::newRow("button-ctrl-enter") << Press([key](TForm1 *f) { key(f, Qt::Key_Return, Qt::ControlModifier); }) << QStringList{};
+        QTest::newRow("label-left-click")
+            << Press([](TForm1 *f) { QTest::mouseClick(f->Label1, Qt::LeftButton); })
+            << QStringList{shop};
+        QTest::newRow("label-right-click")
+            << Press([](TForm1 *f) { QTest::mouseClick(f->Label1, Qt::RightButton); })
+            << QStringList{};
+        QTest::newRow("label-twice") << Press([](TForm1 *f) {
+            QTest::mouseClick(f->Label1, Qt::LeftButton);
+            QTest::mouseClick(f->Label1, Qt::LeftButton);
+        }) << QStringList{shop, shop};
+        QTest::newRow("button-click")
+            << Press([](TForm1 *f) { QTest::mouseClick(f->Button2, Qt::LeftButton); })
+            << QStringList{update};
+        QTest::newRow("button-twice") << Press([](TForm1 *f) {
+            QTest::mouseClick(f->Button2, Qt::LeftButton);
+            QTest::mouseClick(f->Button2, Qt::LeftButton);
+        }) << QStringList{update, update};
+        QTest::newRow("button-space")
+            << Press([key](TForm1 *f) { key(f, Qt::Key_Space); }) << QStringList{update};
+        QTest::newRow("button-enter")
+            << Press([key](TForm1 *f) { key(f, Qt::Key_Return); }) << QStringList{update};
+        QTest::newRow("button-shift-enter")
+            << Press([key](TForm1 *f) { key(f, Qt::Key_Return, Qt::ShiftModifier); })
+            << QStringList{};
+        QTest::newRow("button-ctrl-enter")
+            << Press([key](TForm1 *f) { key(f, Qt::Key_Return, Qt::ControlModifier); })
+            << QStringList{};
     }
 
     // Each control hands exactly its address to the desktop, once per press.

@@ -7,8 +7,8 @@
 #include "ProgramDir.h"
 
 #include <QElapsedTimer>
-#include <QTest>
 #include <QFile>
+#include <QTest>
 #include <sys/stat.h>
 
 class ContentFilesTest : public QObject
@@ -20,9 +20,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QByteArray>("dir");
-        QTest::newRow("ordinary") << QByteArray("/opt/wrennet/wrennet") << QByteArray("/opt/wrennet");
+        QTest::newRow("ordinary") << QByteArray("/opt/wrennet/wrennet")
+                                  << QByteArray("/opt/wrennet");
         QTest::newRow("at-root") << QByteArray("/wrennet") << QByteArray("/");
-        QTest::newRow("spaces-and-non-utf8") << QByteArray("/a b/\xff\xfe/w") << QByteArray("/a b/\xff\xfe");
+        QTest::newRow("spaces-and-non-utf8")
+            << QByteArray("/a b/\xff\xfe/w") << QByteArray("/a b/\xff\xfe");
     }
 
     void directoryOf()
@@ -55,13 +57,18 @@ private slots:
         const QByteArray dir = library.dir();
         library.write("plain.txt", "Hello\r\n");
         QTest::newRow("regular-file") << dir + "/plain.txt" << QStringLiteral("text:Hello\r\n");
-        QTest::newRow("missing-file") << dir + "/none.txt" << OpenError(dir + "/none.txt", "No such file or directory");
-        QTest::newRow("missing-directory") << dir + "/no/where.txt" << OpenError(dir + "/no/where.txt", "No such file or directory");
+        QTest::newRow("missing-file")
+            << dir + "/none.txt" << OpenError(dir + "/none.txt", "No such file or directory");
+        QTest::newRow("missing-directory")
+            << dir + "/no/where.txt"
+            << OpenError(dir + "/no/where.txt", "No such file or directory");
         const QByteArray oddDir = dir + "/with space \xff\xfe";
         mkdir(oddDir, 0700);
-        WriteFileAt(oddDir + "/a.txt", "\xEF\xBB\xBF" "ok");
+        WriteFileAt(oddDir + "/a.txt", "\xEF\xBB\xBF"
+                                       "ok");
         QTest::newRow("directory-name-not-utf8") << oddDir + "/a.txt" << QStringLiteral("text:ok");
-        QTest::newRow("missing-in-directory-not-utf8") << oddDir + "/b.txt" << OpenError(oddDir + "/b.txt", "No such file or directory");
+        QTest::newRow("missing-in-directory-not-utf8")
+            << oddDir + "/b.txt" << OpenError(oddDir + "/b.txt", "No such file or directory");
     }
 
     // Each path either gives its text or the exact message the user sees; none blocks.

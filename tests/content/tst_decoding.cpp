@@ -29,15 +29,40 @@ QString ReferenceUtf8(QByteArrayView bytes)
         int need = 0;
         unsigned char lo = 0x80, hi = 0xBF;
         char32_t cp = 0;
-        if (b < 0x80) { out.append(QChar(b)); ++i; continue; }
-        else if (b >= 0xC2 && b <= 0xDF) { need = 1; cp = b & 0x1F; }
-        else if (b == 0xE0) { need = 2; lo = 0xA0; cp = b & 0x0F; }
-        else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) { need = 2; cp = b & 0x0F; }
-        else if (b == 0xED) { need = 2; hi = 0x9F; cp = b & 0x0F; }
-        else if (b == 0xF0) { need = 3; lo = 0x90; cp = b & 0x07; }
-        else if (b >= 0xF1 && b <= 0xF3) { need = 3; cp = b & 0x07; }
-        else if (b == 0xF4) { need = 3; hi = 0x8F; cp = b & 0x07; }
-        else { out.append(QChar(0xFFFD)); ++i; continue; }
+        if (b < 0x80) {
+            out.append(QChar(b));
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            need = 1;
+            cp = b & 0x1F;
+        } else if (b == 0xE0) {
+            need = 2;
+            lo = 0xA0;
+            cp = b & 0x0F;
+        } else if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) {
+            need = 2;
+            cp = b & 0x0F;
+        } else if (b == 0xED) {
+            need = 2;
+            hi = 0x9F;
+            cp = b & 0x0F;
+        } else if (b == 0xF0) {
+            need = 3;
+            lo = 0x90;
+            cp = b & 0x07;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            need = 3;
+            cp = b & 0x07;
+        } else if (b == 0xF4) {
+            need = 3;
+            hi = 0x8F;
+            cp = b & 0x07;
+        } else {
+            out.append(QChar(0xFFFD));
+            ++i;
+            continue;
+        }
         qsizetype j = i + 1;
         int got = 0;
         while (got < need && j < bytes.size()) {
@@ -45,8 +70,10 @@ QString ReferenceUtf8(QByteArrayView bytes)
             if (c < lo || c > hi)
                 break;
             cp = (cp << 6) | (c & 0x3F);
-            lo = 0x80; hi = 0xBF;
-            ++j; ++got;
+            lo = 0x80;
+            hi = 0xBF;
+            ++j;
+            ++got;
         }
         if (got < need) {
             out.append(QChar(0xFFFD));
@@ -72,12 +99,20 @@ private slots:
         QTest::addColumn<int>("codePage");
         QTest::addColumn<QString>("text");
 
-        const auto row = [](const char *name, const QByteArray &bytes, int codePage, const QString &text) {
+        const auto row = [](const char *name, const QByteArray &bytes, int codePage,
+                            const QString &text) {
             QTest::newRow(name) << bytes << codePage << text;
         };
         // Marks
-        row("utf8-mark", "\xEF\xBB\xBF" "A\xE4\xBD\xA0", 1252, Units({u'A', 0x4F60}));
-        row("utf16le-mark", QByteArray("\xFF\xFE" "A\0`O", 6), 1252, Units({u'A', 0x4F60}));
+        row("utf8-mark",
+            "\xEF\xBB\xBF"
+            "A\xE4\xBD\xA0",
+            1252, Units({u'A', 0x4F60}));
+        row("utf16le-mark",
+            QByteArray("\xFF\xFE"
+                       "A\0`O",
+                       6),
+            1252, Units({u'A', 0x4F60}));
         row("utf16be-mark", QByteArray("\xFE\xFF\0AO`", 6), 1252, Units({u'A', 0x4F60}));
         row("utf8-mark-only", "\xEF\xBB\xBF", 1252, QString());
         row("utf16le-mark-only", "\xFF\xFE", 1252, QString());
@@ -86,26 +121,55 @@ private slots:
         row("short/FF-alone-is-1252", "\xFF", 1252, Units({0x00FF}));
         row("short/EF-BB-is-not-a-mark", "\xEF\xBB", 1252, Units({0x00EF, 0x00BB}));
         row("short/FE-alone", "\xFE", 1252, Units({0x00FE}));
-        row("utf8-mark-wins-over-nothing-else", "\xEF\xBB\xBF\xFF\xFE", 1252, Units({0xFFFD, 0xFFFD}));
+        row("utf8-mark-wins-over-nothing-else", "\xEF\xBB\xBF\xFF\xFE", 1252,
+            Units({0xFFFD, 0xFFFD}));
         // UTF-16
-        row("utf16le/odd-last-byte-ignored", QByteArray("\xFF\xFE" "A\0B", 5), 1252, QStringLiteral("A"));
-        row("utf16be/odd-last-byte-ignored", QByteArray("\xFE\xFF\0A\0", 5), 1252, QStringLiteral("A"));
-        row("utf16le/unpaired-high-surrogate", QByteArray("\xFF\xFE\x00\xD8" "A\0", 6), 1252, Units({0xD800, u'A'}));
-        row("utf16be/unpaired-low-surrogate", QByteArray("\xFE\xFF\xDC\x00", 4), 1252, Units({0xDC00}));
-        row("utf16le/pair", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), 1252, Units({0xD83D, 0xDE00}));
-        row("utf16le/nul-kept", QByteArray("\xFF\xFE" "A\0\0\0B\0", 8), 1252, Units({u'A', 0, u'B'}));
+        row("utf16le/odd-last-byte-ignored",
+            QByteArray("\xFF\xFE"
+                       "A\0B",
+                       5),
+            1252, QStringLiteral("A"));
+        row("utf16be/odd-last-byte-ignored", QByteArray("\xFE\xFF\0A\0", 5), 1252,
+            QStringLiteral("A"));
+        row("utf16le/unpaired-high-surrogate",
+            QByteArray("\xFF\xFE\x00\xD8"
+                       "A\0",
+                       6),
+            1252, Units({0xD800, u'A'}));
+        row("utf16be/unpaired-low-surrogate", QByteArray("\xFE\xFF\xDC\x00", 4), 1252,
+            Units({0xDC00}));
+        row("utf16le/pair", QByteArray("\xFF\xFE\x3D\xD8\x00\xDE", 6), 1252,
+            Units({0xD83D, 0xDE00}));
+        row("utf16le/nul-kept",
+            QByteArray("\xFF\xFE"
+                       "A\0\0\0B\0",
+                       8),
+            1252, Units({u'A', 0, u'B'}));
         // Malformed UTF-8: one U+FFFD per maximal subpart (Unicode Standard, Tables 3-8 to 3-11)
-        row("utf8/table-3-8", "\xEF\xBB\xBF" "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", 1252,
-            Units({0x61, 0xFFFD, 0xFFFD, 0xFFFD, 0x62, 0xFFFD, 0x63, 0xFFFD, 0xFFFD, 0x64}));
-        row("utf8/table-3-9-overlongs", "\xEF\xBB\xBF" "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41", 1252,
-            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
-        row("utf8/table-3-10-surrogates", "\xEF\xBB\xBF" "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41", 1252,
-            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
-        row("utf8/table-3-11-above-10FFFF", "\xEF\xBB\xBF" "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42", 1252,
-            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41, 0xFFFD, 0xFFFD, 0x42}));
-        row("utf8/table-3-11-truncated", "\xEF\xBB\xBF" "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", 1252,
-            Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
-        row("utf8/truncated-at-end", "\xEF\xBB\xBF" "ab\xE4\xBD", 1252, Units({u'a', u'b', 0xFFFD}));
+        row("utf8/table-3-8",
+            "\xEF\xBB\xBF"
+            "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+            1252, Units({0x61, 0xFFFD, 0xFFFD, 0xFFFD, 0x62, 0xFFFD, 0x63, 0xFFFD, 0xFFFD, 0x64}));
+        row("utf8/table-3-9-overlongs",
+            "\xEF\xBB\xBF"
+            "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",
+            1252, Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/table-3-10-surrogates",
+            "\xEF\xBB\xBF"
+            "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
+            1252, Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/table-3-11-above-10FFFF",
+            "\xEF\xBB\xBF"
+            "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
+            1252, Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41, 0xFFFD, 0xFFFD, 0x42}));
+        row("utf8/table-3-11-truncated",
+            "\xEF\xBB\xBF"
+            "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41",
+            1252, Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x41}));
+        row("utf8/truncated-at-end",
+            "\xEF\xBB\xBF"
+            "ab\xE4\xBD",
+            1252, Units({u'a', u'b', 0xFFFD}));
         row("utf8/supplementary", "\xEF\xBB\xBF\xF0\x9F\x98\x80", 1252, Units({0xD83D, 0xDE00}));
         // Code pages, for files without a mark
         row("936/gbk", "\xC4\xE3\xBA\xC3", 936, QStringLiteral("你好"));
@@ -140,11 +204,12 @@ private slots:
             QByteArray bytes(random.bounded(1, 40), Qt::Uninitialized);
             for (char &b : bytes) {
                 // Mostly bytes near the interesting boundaries.
-                static const unsigned char pool[] = {0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
-                                                     0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3,
-                                                     0xF4, 0xF5, 0xFF, 0x00};
-                b = static_cast<char>(random.bounded(3) == 0 ? random.bounded(256)
-                                                             : pool[random.bounded(int(sizeof pool))]);
+                static const unsigned char pool[] = {
+                    0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0,
+                    0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 0x00};
+                b = static_cast<char>(random.bounded(3) == 0
+                                          ? random.bounded(256)
+                                          : pool[random.bounded(int(sizeof pool))]);
             }
             QCOMPARE(DecodeText("\xEF\xBB\xBF" + bytes, 1252), ReferenceUtf8(bytes));
         }
@@ -172,15 +237,23 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("codePage");
-        const std::pair<const char *, int> rows[] = {
-            {"zh_CN.UTF-8", 936}, {"zh_SG.GBK", 936}, {"zh_TW.UTF-8", 950}, {"zh_HK", 950},
-            {"zh_MO.UTF-8", 950}, {"ja_JP.UTF-8", 932}, {"ko_KR.EUC-KR", 949}, {"th_TH", 874},
-            {"vi_VN", 1258}, {"ru_RU.UTF-8", 1251}, {"uk_UA", 1251}, {"bg_BG", 1251},
-            {"sr_RS", 1251}, {"sr_RS@latin", 1250}, {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
-            {"hu_HU", 1250}, {"el_GR.UTF-8", 1253}, {"tr_TR", 1254}, {"az_AZ", 1254},
-            {"he_IL", 1255}, {"ar_EG", 1256}, {"fa_IR", 1256}, {"ur_PK", 1256}, {"et_EE", 1257},
-            {"lv_LV", 1257}, {"lt_LT", 1257}, {"en_US.UTF-8", 1252}, {"de_DE@euro", 1252},
-            {"fr_FR", 1252}, {"C", 1252}, {"C.UTF-8", 1252}, {"POSIX", 1252}, {"", 1252}};
+        const std::pair<const char *, int> rows[] = {{"zh_CN.UTF-8", 936},  {"zh_SG.GBK", 936},
+                                                     {"zh_TW.UTF-8", 950},  {"zh_HK", 950},
+                                                     {"zh_MO.UTF-8", 950},  {"ja_JP.UTF-8", 932},
+                                                     {"ko_KR.EUC-KR", 949}, {"th_TH", 874},
+                                                     {"vi_VN", 1258},       {"ru_RU.UTF-8", 1251},
+                                                     {"uk_UA", 1251},       {"bg_BG", 1251},
+                                                     {"sr_RS", 1251},       {"sr_RS@latin", 1250},
+                                                     {"pl_PL.UTF-8", 1250}, {"cs_CZ", 1250},
+                                                     {"hu_HU", 1250},       {"el_GR.UTF-8", 1253},
+                                                     {"tr_TR", 1254},       {"az_AZ", 1254},
+                                                     {"he_IL", 1255},       {"ar_EG", 1256},
+                                                     {"fa_IR", 1256},       {"ur_PK", 1256},
+                                                     {"et_EE", 1257},       {"lv_LV", 1257},
+                                                     {"lt_LT", 1257},       {"en_US.UTF-8", 1252},
+                                                     {"de_DE@euro", 1252},  {"fr_FR", 1252},
+                                                     {"C", 1252},           {"C.UTF-8", 1252},
+                                                     {"POSIX", 1252},       {"", 1252}};
         for (const auto &[locale, codePage] : rows)
             QTest::newRow(*locale ? locale : "(empty)") << QString::fromLatin1(locale) << codePage;
     }
@@ -198,9 +271,12 @@ private slots:
         QTest::addColumn<QByteArray>("lcCtype");
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<int>("codePage");
-        QTest::newRow("LC_ALL-wins") << QByteArray("ja_JP.UTF-8") << QByteArray("ru_RU") << QByteArray("zh_CN") << 932;
-        QTest::newRow("LC_CTYPE-next") << QByteArray() << QByteArray("ru_RU") << QByteArray("zh_CN") << 1251;
-        QTest::newRow("LANG-last") << QByteArray() << QByteArray() << QByteArray("zh_CN.UTF-8") << 936;
+        QTest::newRow("LC_ALL-wins")
+            << QByteArray("ja_JP.UTF-8") << QByteArray("ru_RU") << QByteArray("zh_CN") << 932;
+        QTest::newRow("LC_CTYPE-next")
+            << QByteArray() << QByteArray("ru_RU") << QByteArray("zh_CN") << 1251;
+        QTest::newRow("LANG-last")
+            << QByteArray() << QByteArray() << QByteArray("zh_CN.UTF-8") << 936;
         QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << 1252;
     }
 
@@ -232,12 +308,16 @@ private slots:
         QTest::newRow("lone-cr-and-lf") << QStringLiteral("a\rb\nc") << QStringList{"a", "b", "c"};
         QTest::newRow("lf-cr-adds-empty") << QStringLiteral("a\n\rb") << QStringList{"a", "", "b"};
         QTest::newRow("trailing-break-adds-nothing") << QStringLiteral("a\r\n") << QStringList{"a"};
-        QTest::newRow("blank-lines-kept") << QStringLiteral("a\r\n\r\nb\n\nc") << QStringList{"a", "", "b", "", "c"};
+        QTest::newRow("blank-lines-kept")
+            << QStringLiteral("a\r\n\r\nb\n\nc") << QStringList{"a", "", "b", "", "c"};
         QTest::newRow("only-a-break") << QStringLiteral("\r\n") << QStringList{""};
         QTest::newRow("two-trailing-breaks") << QStringLiteral("a\r\n\r\n") << QStringList{"a", ""};
-        QTest::newRow("spaces-not-trimmed") << QStringLiteral(" a \r\n\tb") << QStringList{" a ", "\tb"};
-        QTest::newRow("nul-inside-line-ends-text") << QString::fromUtf16(u"a\0b\nc", 5) << QStringList{"a"};
-        QTest::newRow("nul-at-start-gives-nothing") << QString::fromUtf16(u"\0a", 2) << QStringList();
+        QTest::newRow("spaces-not-trimmed")
+            << QStringLiteral(" a \r\n\tb") << QStringList{" a ", "\tb"};
+        QTest::newRow("nul-inside-line-ends-text")
+            << QString::fromUtf16(u"a\0b\nc", 5) << QStringList{"a"};
+        QTest::newRow("nul-at-start-gives-nothing")
+            << QString::fromUtf16(u"\0a", 2) << QStringList();
         QTest::newRow("nul-after-break") << QString::fromUtf16(u"a\r\n\0b", 5) << QStringList{"a"};
         QTest::newRow("duplicates-kept") << QStringLiteral("x\nx") << QStringList{"x", "x"};
     }

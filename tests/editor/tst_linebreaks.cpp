@@ -16,7 +16,8 @@ private slots:
         QTest::newRow("lf") << QStringLiteral("a\nb") << QStringLiteral("a\r\nb");
         QTest::newRow("cr") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
         QTest::newRow("crlf-unchanged") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\nb");
-        QTest::newRow("lf-cr-is-two-breaks") << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
+        QTest::newRow("lf-cr-is-two-breaks")
+            << QStringLiteral("a\n\rb") << QStringLiteral("a\r\n\r\nb");
         QTest::newRow("cr-crlf") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\r\n\r\nb");
         QTest::newRow("break-at-ends") << QStringLiteral("\na\r") << QStringLiteral("\r\na\r\n");
         QTest::newRow("no-breaks") << QStringLiteral("abc") << QStringLiteral("abc");

@@ -96,14 +96,17 @@ private slots:
         QTest::newRow("replace-across-lines") << lines << 2 << 8 << "A\r\nB\r\nC";
         QTest::newRow("whole-text") << lines << 0 << int(lines.size()) << "new";
         QTest::newRow("at-end") << lines << int(lines.size()) << 0 << "\r\n";
-        QTest::newRow("line-becomes-long") << lines << 4 << 0 << LongLine(TextDocument::PieceLength * 2, "ab ");
-        const QString longAfter = "a\r\nb\r\n" + LongLine(TextDocument::PieceLength * 2, "ab ") + "\r\n"
-                                  + LongLine(TextDocument::PieceLength * 3, "cd ");
+        QTest::newRow("line-becomes-long")
+            << lines << 4 << 0 << LongLine(TextDocument::PieceLength * 2, "ab ");
+        const QString longAfter = "a\r\nb\r\n" + LongLine(TextDocument::PieceLength * 2, "ab ")
+                                  + "\r\n" + LongLine(TextDocument::PieceLength * 3, "cd ");
         QTest::newRow("break-before-long-lines") << longAfter << 1 << 0 << "\r\n\r\n";
         QTest::newRow("join-before-long-lines") << longAfter << 1 << 2 << "";
-        QTest::newRow("join-two-long-lines") << longAfter << int(6 + TextDocument::PieceLength * 2) << 2 << "";
+        QTest::newRow("join-two-long-lines")
+            << longAfter << int(6 + TextDocument::PieceLength * 2) << 2 << "";
         QTest::newRow("long-line-becomes-short")
-            << "x\r\n" + LongLine(TextDocument::PieceLength * 3, "ab ") << 3 << int(TextDocument::PieceLength * 2) << "";
+            << "x\r\n" + LongLine(TextDocument::PieceLength * 3, "ab ") << 3
+            << int(TextDocument::PieceLength * 2) << "";
     }
     // After an edit the index is what a fresh document of the new text has.
     void edits()

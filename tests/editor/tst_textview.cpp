@@ -32,7 +32,9 @@ struct Editor
 
 QString CrLfBreaks(QString text)
 {
-    return text.replace(QChar::ParagraphSeparator, u'\n').replace(CrLf, QStringLiteral("\n")).replace(u'\n', CrLf);
+    return text.replace(QChar::ParagraphSeparator, u'\n')
+        .replace(CrLf, QStringLiteral("\n"))
+        .replace(u'\n', CrLf);
 }
 
 Editor PlainTextEdit()
@@ -44,7 +46,9 @@ Editor PlainTextEdit()
     edit->setTabChangesFocus(true);
     Editor e;
     e.widget.reset(edit);
-    e.load = [edit](const QString &text) { edit->setPlainText(QString(text).replace(CrLf, QStringLiteral("\n"))); };
+    e.load = [edit](const QString &text) {
+        edit->setPlainText(QString(text).replace(CrLf, QStringLiteral("\n")));
+    };
     e.text = [edit] { return CrLfBreaks(edit->toPlainText()); };
     e.beforeCaret = [edit] {
         QTextCursor start(edit->document());
@@ -88,7 +92,8 @@ void Play(QWidget *widget, const QString &script)
         if (step.startsWith(QLatin1String("type:"))) {
             const QString typed = step.mid(5).replace(u'_', u' ');
             for (QChar c : typed)
-                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
             continue;
         }
         const QKeyCombination key = QKeySequence::fromString(step)[0];
@@ -121,8 +126,8 @@ QStringList MenuEntries(QMenu *menu)
 // One notch of the mouse wheel is 120; a negative delta turns it towards the user.
 void Wheel(const Editor &e, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta), Qt::NoButton,
-                      modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), e.widget->mapToGlobal(QPointF(50, 50)), {}, QPoint(0, delta),
+                      Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     QApplication::sendEvent(e.widget->viewport(), &wheel);
 }
 
@@ -159,39 +164,52 @@ private slots:
             {"delete-at-end-joins", "a\r\nb", "", "End Delete", "ab", "a", ""},
             {"right-crosses-break", "a\r\nb", "", "End Right", "a\r\nb", "a\r\n", ""},
             {"left-crosses-break", "a\r\nb", "", "Ctrl+End Left Left", "a\r\nb", "a", ""},
-            {"surrogate-pair-is-one-step", "x\U0001F600y", "", "Right Right", "x\U0001F600y", "x\U0001F600", ""},
-            {"backspace-takes-surrogate-pair", "x\U0001F600y", "", "Ctrl+End Left Backspace", "xy", "x", ""},
-            {"select-to-line-end", "one two\r\nthree", "", "Shift+End", "one two\r\nthree", "one two", "one two"},
-            {"shift-up-selects-break", "ab\r\ncd", "", "Ctrl+End Shift+Up", "ab\r\ncd", "ab", "\r\ncd"},
-            {"copy-paste", "abc", "", "Shift+Right Shift+Right Ctrl+C End Ctrl+V", "abcab", "abcab", ""},
+            {"surrogate-pair-is-one-step", "x\U0001F600y", "", "Right Right", "x\U0001F600y",
+             "x\U0001F600", ""},
+            {"backspace-takes-surrogate-pair", "x\U0001F600y", "", "Ctrl+End Left Backspace", "xy",
+             "x", ""},
+            {"select-to-line-end", "one two\r\nthree", "", "Shift+End", "one two\r\nthree",
+             "one two", "one two"},
+            {"shift-up-selects-break", "ab\r\ncd", "", "Ctrl+End Shift+Up", "ab\r\ncd", "ab",
+             "\r\ncd"},
+            {"copy-paste", "abc", "", "Shift+Right Shift+Right Ctrl+C End Ctrl+V", "abcab", "abcab",
+             ""},
             {"cut-paste", "abc", "", "Shift+Right Ctrl+X End Ctrl+V", "bca", "bca", ""},
-            {"paste-makes-breaks-crlf", "ab", "1\n2\r3", "Right Ctrl+V", "a1\r\n2\r\n3b", "a1\r\n2\r\n3", ""},
+            {"paste-makes-breaks-crlf", "ab", "1\n2\r3", "Right Ctrl+V", "a1\r\n2\r\n3b",
+             "a1\r\n2\r\n3", ""},
             {"select-all-delete", "a\r\nb", "", "Ctrl+A Delete", "", "", ""},
             {"typing-replaces-selection", "abc", "", "Shift+Right type:x", "xbc", "x", ""},
             {"undo-typing-as-one", "x", "", "End type:abc Ctrl+Z", "x", "x", ""},
             {"redo", "x", "", "End type:abc Ctrl+Z Ctrl+Shift+Z", "xabc", "xabc", ""},
             {"undo-enter", "ab", "", "Right Return Ctrl+Z", "ab", "a", ""},
-            {"down-keeps-column", "abcd\r\nx\r\nabcd", "", "Right Right Right Down Down", "abcd\r\nx\r\nabcd", "abcd\r\nx\r\nabc", ""},
+            {"down-keeps-column", "abcd\r\nx\r\nabcd", "", "Right Right Right Down Down",
+             "abcd\r\nx\r\nabcd", "abcd\r\nx\r\nabc", ""},
             {"document-end", "a\r\nb", "", "Ctrl+End", "a\r\nb", "a\r\nb", ""},
             {"document-start", "a\r\nb", "", "Ctrl+End Ctrl+Home", "a\r\nb", "", ""},
             {"next-word", "one two three", "", "Ctrl+Right", "one two three", "one ", ""},
-            {"previous-word", "one two three", "", "Ctrl+End Ctrl+Left", "one two three", "one two ", ""},
+            {"previous-word", "one two three", "", "Ctrl+End Ctrl+Left", "one two three",
+             "one two ", ""},
             {"delete-word-back", "one two", "", "End Ctrl+Backspace", "one ", "one ", ""},
             {"chinese", "春天", "", "End type:来了", "春天来了", "春天来了", ""},
             {"up-on-first-line", "ab\r\ncd", "", "Right Up", "ab\r\ncd", "a", ""},
             {"down-on-last-line", "ab\r\ncd", "", "Down Right Down", "ab\r\ncd", "ab\r\nc", ""},
-            {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left", "abcd", "a", ""},
-            {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right", "abcd", "abc", ""},
+            {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left",
+             "abcd", "a", ""},
+            {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right",
+             "abcd", "abc", ""},
             {"page-down-on-short-text", "ab\r\ncd", "", "Right PgDown", "ab\r\ncd", "ab\r\nc", ""},
             {"page-up-on-short-text", "ab\r\ncd", "", "Ctrl+End Left PgUp", "ab\r\ncd", "a", ""},
-            {"shift-home-selects-line-start", "ab\r\ncd", "", "Ctrl+End Shift+Home", "ab\r\ncd", "ab\r\n", "cd"},
-            {"delete-selection-across-break", "ab\r\ncd", "", "Right Shift+Down Delete", "ad", "a", ""},
+            {"shift-home-selects-line-start", "ab\r\ncd", "", "Ctrl+End Shift+Home", "ab\r\ncd",
+             "ab\r\n", "cd"},
+            {"delete-selection-across-break", "ab\r\ncd", "", "Right Shift+Down Delete", "ad", "a",
+             ""},
         };
         for (const char *kind : Kinds)
             for (const Case &c : cases)
                 QTest::addRow("%s: %s", kind, c.name)
-                    << QString::fromLatin1(kind) << QString::fromUtf8(c.start) << QString::fromUtf8(c.clipboard)
-                    << QString::fromUtf8(c.script) << QString::fromUtf8(c.text) << QString::fromUtf8(c.before)
+                    << QString::fromLatin1(kind) << QString::fromUtf8(c.start)
+                    << QString::fromUtf8(c.clipboard) << QString::fromUtf8(c.script)
+                    << QString::fromUtf8(c.text) << QString::fromUtf8(c.before)
                     << QString::fromUtf8(c.selected);
     }
 
@@ -292,13 +310,15 @@ private slots:
 
         QTest::mousePress(viewport, Qt::LeftButton, {}, PointOfLine(e, 0, 3));
         QTest::mouseMove(viewport, PointOfLine(e, 2, 3));
-        QMouseEvent drag(QEvent::MouseMove, PointOfLine(e, 2, 3), viewport->mapToGlobal(PointOfLine(e, 2, 3)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, PointOfLine(e, 2, 3),
+                         viewport->mapToGlobal(PointOfLine(e, 2, 3)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(viewport, &drag);
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, PointOfLine(e, 2, 3));
         QCOMPARE(e.selected(), QStringLiteral("first line\r\nsecond line\r\n"));
 
-        const int secondWordX = QFontMetrics(e.widget->font()).horizontalAdvance(QStringLiteral("second li")) + 4;
+        const int secondWordX =
+            QFontMetrics(e.widget->font()).horizontalAdvance(QStringLiteral("second li")) + 4;
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, PointOfLine(e, 1, secondWordX));
         QCOMPARE(e.selected(), QStringLiteral("line"));
     }
@@ -361,15 +381,17 @@ private slots:
         e.load(QStringLiteral("some text"));
         QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
         std::unique_ptr<QMenu> fresh(e.menu());
-        QCOMPARE(MenuEntries(fresh.get()), QStringList({"Undo (off)", "Redo (off)", "Cut (off)", "Copy (off)",
-                                                        "Paste", "Delete (off)", "Select All"}));
+        QCOMPARE(MenuEntries(fresh.get()),
+                 QStringList({"Undo (off)", "Redo (off)", "Cut (off)", "Copy (off)", "Paste",
+                              "Delete (off)", "Select All"}));
         Play(e.widget.get(), QStringLiteral("type:x Shift+Right"));
         std::unique_ptr<QMenu> edited(e.menu());
-        QCOMPARE(MenuEntries(edited.get()),
-                 QStringList({"Undo", "Redo (off)", "Cut", "Copy", "Paste", "Delete", "Select All"}));
+        QCOMPARE(MenuEntries(edited.get()), QStringList({"Undo", "Redo (off)", "Cut", "Copy",
+                                                         "Paste", "Delete", "Select All"}));
         const QList<QAction *> actions = edited->actions();
-        const auto cut = std::find_if(actions.begin(), actions.end(),
-                                      [](QAction *a) { return a->objectName() == QLatin1String("edit-cut"); });
+        const auto cut = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+            return a->objectName() == QLatin1String("edit-cut");
+        });
         QVERIFY(cut != actions.end());
         (*cut)->trigger();
         QCOMPARE(e.text(), QStringLiteral("xome text"));
@@ -394,7 +416,8 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("春天\r\n你好世界"));
         QCOMPARE(e.beforeCaret(), e.text());
         QVERIFY(e.widget->inputMethodQuery(Qt::ImEnabled).toBool());
-        QCOMPARE(e.widget->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("你好世界"));
+        QCOMPARE(e.widget->inputMethodQuery(Qt::ImSurroundingText).toString(),
+                 QStringLiteral("你好世界"));
         QCOMPARE(e.widget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
         QVERIFY(e.widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().height() > 0);
     }
@@ -419,7 +442,8 @@ private slots:
         QCOMPARE(e.beforeCaret(), QStringLiteral("o"));
         int start = 0;
         int end = 0;
-        QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("two"));
+        QCOMPARE(text->textAtOffset(5, QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("two"));
         QCOMPARE(text->text(start, end), QStringLiteral("two"));
         text->setSelection(0, 0, 3);
         QCOMPARE(e.selected(), QStringLiteral("one"));
@@ -443,7 +467,8 @@ private slots:
         view->SetCursorPosition(cut - 3);
         Play(view, QStringLiteral("Right Right Right Right Right Right"));
         QCOMPARE(view->CursorPosition(), cut + 3);
-        Play(view, QStringLiteral("Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left"));
+        Play(view,
+             QStringLiteral("Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left Shift+Left"));
         QCOMPARE(view->SelectedText(), line.mid(cut - 3, 6));
         Play(view, QStringLiteral("type:X"));
         QCOMPARE(view->PlainText(), line.first(cut - 3) + "X" + line.mid(cut + 3) + CrLf + "after");

@@ -57,11 +57,11 @@ Window CreateWindowWithOneTitle(int dpi = 0, bool skin = true);
 void ShowAndActivate(TForm1 *form);
 
 // Runs a test object inside the one application object of the program.
-#define WRENNET_TEST_MAIN(TestClass)                                                           \
-    int main(int argc, char *argv[])                                                           \
-    {                                                                                          \
-        TApplication application(argv[0]);                                                    \
-        Application->Title = QStringLiteral("Wrennet");                                       \
-        TestClass test;                                                                        \
-        return QTest::qExec(&test, argc, argv);                                                \
+#define WRENNET_TEST_MAIN(TestClass)                    \
+    int main(int argc, char *argv[])                    \
+    {                                                   \
+        TApplication application(argv[0]);              \
+        Application->Title = QStringLiteral("Wrennet"); \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
     }
