@@ -33,6 +33,8 @@ TextView::~TextView() = default;
 
 void TextView::SetPlainText(const QString &text)
 {
+    const QString old = m_doc.Text(); // shared, not copied
+    const TextSelection before = m_selection;
     m_doc.SetText(text);
     m_history.Clear();
     m_selection = {};
@@ -42,12 +44,67 @@ void TextView::SetPlainText(const QString &text)
     UpdateScrollRange();
     SetTop({});
     RestartBlink();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent reset(this, QAccessible::TextUpdated);
-        QAccessible::updateAccessibility(&reset);
+    NotifyTextChange(0, old, text);
+    // The text is new, so a reader learns where the caret is even where its offset is the same.
+    NotifyCaret(before, true);
+}
+
+namespace {
+
+void SendAccessibleEvent(QAccessibleEvent &&event)
+{
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+// Screen readers are told each change with the event class Qt's bridge expects for it: the
+// bridge reads the removed and inserted text of the event it is given.
+void TextView::NotifyTextChange(qsizetype position, const QString &removed, const QString &inserted)
+{
+    if (QAccessible::isActive() && (!removed.isEmpty() || !inserted.isEmpty())) {
+        const int at = int(std::min<qsizetype>(position, INT_MAX));
+        if (removed.isEmpty())
+            SendAccessibleEvent(QAccessibleTextInsertEvent(this, at, inserted));
+        else if (inserted.isEmpty())
+            SendAccessibleEvent(QAccessibleTextRemoveEvent(this, at, removed));
+        else
+            SendAccessibleEvent(QAccessibleTextUpdateEvent(this, at, removed, inserted));
     }
     Q_EMIT textChanged();
+}
+
+// Tells screen readers and listeners where the caret and the selection went.
+void TextView::NotifyCaret(const TextSelection &before, bool always)
+{
+    const bool caretMoved = before.cursor != m_selection.cursor;
+    if (!always && !caretMoved && before.anchor == m_selection.anchor)
+        return;
+    if (QAccessible::isActive()) {
+        const bool selectionChanged =
+            before.IsEmpty() != m_selection.IsEmpty()
+            || (!m_selection.IsEmpty()
+                && (before.Start() != m_selection.Start() || before.End() != m_selection.End()));
+        if (selectionChanged)
+            SendAccessibleEvent(QAccessibleTextSelectionEvent(
+                this, int(std::min<qsizetype>(m_selection.Start(), INT_MAX)),
+                int(std::min<qsizetype>(m_selection.End(), INT_MAX))));
+        if (caretMoved || always)
+            SendAccessibleEvent(QAccessibleTextCursorEvent(
+                this, int(std::min<qsizetype>(m_selection.cursor, INT_MAX))));
+    }
     Q_EMIT cursorPositionChanged();
+}
+
+qsizetype TextView::ValidPosition(qsizetype position) const
+{
+    const QString &text = m_doc.Text();
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    if (position > 0 && position < text.size()
+        && ((text[position] == u'\n' && text[position - 1] == u'\r')
+            || (text[position].isLowSurrogate() && text[position - 1].isHighSurrogate())))
+        --position;
+    return position;
 }
 
 QString TextView::SelectedText() const
@@ -57,12 +114,18 @@ QString TextView::SelectedText() const
 
 void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString &text)
 {
-    Apply(position, length, UniformLineBreaks(text), EditKind::Other);
+    const qsizetype from = ValidPosition(std::min(position, position + length));
+    const qsizetype to = ValidPosition(std::max(position, position + length));
+    Apply(from, to - from, UniformLineBreaks(text), EditKind::Other);
 }
 
 void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind)
 {
     if (length == 0 && text.isEmpty())
+        return;
+    // Screen readers and input methods address characters with int positions; a text that
+    // would outgrow them is refused, as one the memo cannot hold.
+    if (m_doc.Size() - length + text.size() >= INT_MAX)
         return;
     const TextSelection before = m_selection;
     QString removed = ReplaceText(position, length, text);
@@ -77,12 +140,13 @@ void TextView::ReplaceSelection(const QString &text, EditKind kind)
 
 void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
 {
+    const TextSelection before = m_selection;
     m_selection.cursor = cursor;
     m_selection.anchor = anchor;
     m_goalX = -1;
     EnsureCursorVisible();
     RestartBlink();
-    Q_EMIT cursorPositionChanged();
+    NotifyCaret(before);
 }
 
 // Changes the text and what is laid out of it; returns what was removed.
@@ -93,11 +157,7 @@ QString TextView::ReplaceText(qsizetype position, qsizetype length, const QStrin
     UpdateRowCounts(change);
     UpdateScrollRange();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent update(this, int(position), change.removed, text);
-        QAccessible::updateAccessibility(&update);
-    }
-    Q_EMIT textChanged();
+    NotifyTextChange(position, change.removed, text);
     return std::move(change.removed);
 }
 
@@ -121,24 +181,18 @@ void TextView::Redo()
 
 void TextView::MoveCursor(qsizetype position, bool keepAnchor)
 {
-    position = std::clamp<qsizetype>(position, 0, m_doc.Size());
-    const bool moved =
-        position != m_selection.cursor || (!keepAnchor && m_selection.anchor != position);
-    m_selection.cursor = position;
-    if (!keepAnchor)
-        m_selection.anchor = position;
+    Select(keepAnchor ? m_selection.anchor : position, position);
+}
+
+void TextView::Select(qsizetype anchor, qsizetype cursor)
+{
+    const TextSelection before = m_selection;
+    m_selection = {ValidPosition(cursor), ValidPosition(anchor)};
     m_history.EndRun();
     EnsureCursorVisible();
     RestartBlink();
     viewport()->update();
-    if (moved) {
-        if (QAccessible::isActive()) {
-            QAccessibleTextCursorEvent event(this,
-                                             int(std::min<qsizetype>(m_selection.cursor, INT_MAX)));
-            QAccessible::updateAccessibility(&event);
-        }
-        Q_EMIT cursorPositionChanged();
-    }
+    NotifyCaret(before);
 }
 
 void TextView::SetCursorPosition(qsizetype position, bool keepAnchor)
@@ -149,8 +203,8 @@ void TextView::SetCursorPosition(qsizetype position, bool keepAnchor)
 
 void TextView::SelectAll()
 {
-    m_selection.anchor = 0;
-    SetCursorPosition(m_doc.Size(), true);
+    m_goalX = -1;
+    Select(0, m_doc.Size());
     ShareSelection();
 }
 

@@ -40,14 +40,19 @@ public:
 
     qsizetype CursorPosition() const { return m_selection.cursor; }
     qsizetype AnchorPosition() const { return m_selection.anchor; }
-    // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view.
+    // Moves the caret (and the anchor unless keepAnchor) and scrolls it into view; a position
+    // from outside is kept to where a caret may stand, as ReplaceRange keeps it.
     void SetCursorPosition(qsizetype position, bool keepAnchor = false);
     bool HasSelection() const { return !m_selection.IsEmpty(); }
     qsizetype SelectionStart() const { return m_selection.Start(); }
     qsizetype SelectionEnd() const { return m_selection.End(); }
     QString SelectedText() const;
 
-    // An edit as the user makes it: undoable, the caret after the new text.
+    // An edit as the user makes it: undoable, the caret after the new text, its line breaks
+    // made CR LF. The range may come from outside: a negative length counts backwards, and
+    // each end is moved into the text and off the middle of a break or a surrogate pair, as
+    // a text cursor moves it. A text that would make the view reach INT_MAX characters is
+    // refused.
     void ReplaceRange(qsizetype position, qsizetype length, const QString &text);
 
     void SelectAll();
@@ -64,7 +69,7 @@ public:
     QMenu *CreateContextMenu(QWidget *parent);
 
     // Where a position is drawn and which position a point shows, in viewport coordinates;
-    // an empty rectangle for a position that is not laid out on screen.
+    // an empty rectangle for a position that is not on screen or not in the text.
     QRect CharacterRect(qsizetype position) const;
     qsizetype PositionAt(QPoint point) const;
 
@@ -132,6 +137,12 @@ private:
     void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
+    void Select(qsizetype anchor, qsizetype cursor);
+    // The nearest position at or before position where the caret may stand: inside the text,
+    // not between the CR and the LF of a break, nor inside a surrogate pair.
+    qsizetype ValidPosition(qsizetype position) const;
+    void NotifyTextChange(qsizetype position, const QString &removed, const QString &inserted);
+    void NotifyCaret(const TextSelection &before, bool always = false);
     void ShareSelection() const;
     void StartDrag();
     void RestartBlink();

@@ -71,7 +71,7 @@ public:
     void setCursorPosition(int position) override { View()->SetCursorPosition(position); }
     QString text(int start, int end) const override
     {
-        return View()->PlainText().mid(start, std::max(0, end - start));
+        return View()->PlainText().mid(start, std::max<qsizetype>(0, qsizetype(end) - start));
     }
     int characterCount() const override
     {
@@ -164,9 +164,11 @@ public:
 
     // Editable text interface
 
+    // Ends given in either order, or out of the text, are kept in it by ReplaceRange; their
+    // distance is taken in 64 bits, as two ints may lie further apart than an int reaches.
     void deleteText(int start, int end) override
     {
-        View()->ReplaceRange(start, end - start, QString());
+        View()->ReplaceRange(start, qsizetype(end) - start, QString());
     }
     void insertText(int offset, const QString &text) override
     {
@@ -174,7 +176,7 @@ public:
     }
     void replaceText(int start, int end, const QString &text) override
     {
-        View()->ReplaceRange(start, end - start, text);
+        View()->ReplaceRange(start, qsizetype(end) - start, text);
     }
 
 private:

@@ -72,7 +72,6 @@ void TextView::dropEvent(QDropEvent *event)
     }
     Apply(at, 0, text, EditKind::Other);
     // The dropped text stays selected, as where it came from.
-    m_selection.anchor = at;
-    viewport()->update();
+    Select(at, m_selection.cursor);
     event->acceptProposedAction();
 }

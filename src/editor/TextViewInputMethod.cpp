@@ -17,16 +17,19 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         qsizetype start = m_selection.Start();
         qsizetype length = m_selection.Length();
         if (length == 0) {
-            start = std::clamp<qsizetype>(m_selection.cursor + event->replacementStart(), 0,
-                                          m_doc.Size());
-            length = std::clamp<qsizetype>(event->replacementLength(), 0, m_doc.Size() - start);
+            start = ValidPosition(m_selection.cursor + event->replacementStart());
+            length = ValidPosition(start + std::max(0, event->replacementLength())) - start;
         }
         Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);
     }
     m_preedit = event->preeditString();
     m_preeditAttributes = event->attributes();
     m_layouts.SetPreedit(m_selection.cursor, m_preedit);
-    m_layouts.Forget(m_doc.PieceOf(m_selection.cursor));
+    const qsizetype piece = m_doc.PieceOf(m_selection.cursor);
+    m_layouts.Forget(piece);
+    // The text being composed may take more rows, or fewer, than the piece had.
+    UpdateRowCounts({QString(), piece, piece + 1, piece + 1});
+    UpdateScrollRange();
     viewport()->update();
     event->accept();
 }

@@ -30,9 +30,9 @@ void TextView::mousePressEvent(QMouseEvent *event)
         // A third click takes the whole line with its break.
         m_tripleClick.stop();
         const qsizetype line = m_doc.LineOf(at);
-        m_selection.anchor = m_doc.LineStart(line);
-        SetCursorPosition(line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(),
-                          true);
+        m_goalX = -1;
+        Select(m_doc.LineStart(line),
+               line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size());
         ShareSelection();
     } else if (event->button() == Qt::LeftButton && !shift && m_selection.Contains(at)) {
         m_dragPending = true;
@@ -66,8 +66,8 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         qsizetype start = 0;
         qsizetype end = 0;
         WordAt(at, start, end);
-        m_selection.anchor = at < m_wordAnchorStart ? m_wordAnchorEnd : m_wordAnchorStart;
-        MoveCursor(at < m_wordAnchorStart ? start : std::max(end, m_wordAnchorEnd), true);
+        Select(at < m_wordAnchorStart ? m_wordAnchorEnd : m_wordAnchorStart,
+               at < m_wordAnchorStart ? start : std::max(end, m_wordAnchorEnd));
     } else {
         MoveCursor(at, true);
     }
@@ -97,8 +97,8 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     m_selectingWords = true;
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
     m_tripleClickPoint = event->position().toPoint();
-    m_selection.anchor = m_wordAnchorStart;
-    SetCursorPosition(m_wordAnchorEnd, true);
+    m_goalX = -1;
+    Select(m_wordAnchorStart, m_wordAnchorEnd);
     ShareSelection();
 }
 

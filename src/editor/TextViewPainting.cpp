@@ -65,6 +65,8 @@ void TextView::paintEvent(QPaintEvent *)
 
 QRect TextView::CharacterRect(qsizetype position) const
 {
+    if (position < 0 || position > m_doc.Size())
+        return {};
     const VisualLine line = m_layouts.LineOfPosition(position);
     qreal y = -m_layouts.LineTop(m_top);
     if (line < m_top)

@@ -62,8 +62,7 @@ void TextView::UpdateScrollRange()
                                          ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
                                          : lastPageRows);
     m_settingScrollBar = false;
-    if (m_maxTop < m_top)
-        SetTop(m_maxTop);
+    SetTop(m_top);
 }
 
 // The highest line from which a page of the view still shows all of last; the walk up stops
@@ -126,7 +125,12 @@ VisualLine TextView::LineAtScrollValue(int value) const
 
 void TextView::SetTop(VisualLine top)
 {
-    m_top = std::min(top, m_maxTop);
+    // Rows come and go under the top (an edit above it, a new font or width), so the line
+    // asked for is kept to one that exists.
+    top = std::min(top, m_maxTop);
+    top.piece = std::clamp<qsizetype>(top.piece, 0, m_doc.PieceCount() - 1);
+    top.line = std::clamp(top.line, 0, m_layouts.LineCount(top.piece) - 1);
+    m_top = top;
     m_settingScrollBar = true;
     verticalScrollBar()->setValue(ScrollValue(m_top));
     m_settingScrollBar = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The article view against the plain-text edit it replaced: the same keys, mouse, menu,
 // input-method and screen-reader steps must give the same text, caret and selection.
+#include "AccessibilityOn.h"
+#include "IndexChecks.h"
 #include "TextView.h"
 
 #include <QAccessible>
@@ -12,6 +14,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -454,6 +457,183 @@ private slots:
     }
 
     // A line of several laid-out pieces moves, selects and edits as one line.
+    void rowsShrinkUnderTheTop_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<QString>("action");
+        for (const char *kind : Kinds) {
+            QTest::addRow("%s/enter", kind) << QString::fromLatin1(kind) << 5 << "enter";
+            QTest::addRow("%s/zoom-out", kind) << QString::fromLatin1(kind) << 17 << "zoom-out";
+        }
+    }
+    // A long paragraph scrolled into its later rows, then made shorter in rows above the view's
+    // top (a break typed before it, a smaller font): the view shows what is left, and paints.
+    void rowsShrinkUnderTheTop()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, notches);
+        QFETCH(QString, action);
+        Editor e = Make(kind);
+        QStringList words;
+        for (int i = 0; i < 400; ++i)
+            words << QStringLiteral("word%1").arg(i, 3, 10, QChar(u'0'));
+        QString text = words.join(u' ');
+        for (int i = 0; i < 200; ++i)
+            text += CrLf + QStringLiteral("line %1").arg(i);
+        e.load(text);
+        QTest::mouseClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0));
+        Wheel(e, -120 * notches);
+        if (action == u"enter") {
+            Play(e.widget.get(), QStringLiteral("Return"));
+            text.prepend(CrLf);
+        } else {
+            Wheel(e, -120 * 5, Qt::ControlModifier);
+        }
+        QVERIFY(!e.widget->grab().isNull());
+        QCOMPARE(e.text(), text);
+    }
+
+    // Screen readers and other processes give positions that may be anywhere: they are kept
+    // inside the text and off the middle of a line break or a character, as a text cursor
+    // keeps them, and the index stays that of the text.
+    void rangesFromOutside_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("result");
+        const QString abc = QStringLiteral("abc");
+        QTest::newRow("delete-past-the-end") << abc << "delete" << 2 << 50 << "ab";
+        QTest::newRow("delete-from-before-the-start") << abc << "delete" << -5 << 1 << "bc";
+        QTest::newRow("delete-reversed") << abc << "delete" << 3 << 1 << "a";
+        QTest::newRow("delete-at-the-end") << abc << "delete" << 3 << 4 << "abc";
+        QTest::newRow("delete-everything-and-more") << abc << "delete" << INT_MIN << INT_MAX << "";
+        QTest::newRow("insert-before-the-start") << abc << "insert" << -1 << 0 << "xabc";
+        QTest::newRow("insert-past-the-end") << abc << "insert" << 4 << 0 << "abcx";
+        QTest::newRow("insert-far-past-the-end") << abc << "insert" << INT_MAX << 0 << "abcx";
+        QTest::newRow("replace-reversed") << abc << "replace" << 2 << 0 << "xc";
+        const QString broken = QStringLiteral("a\r\nb");
+        QTest::newRow("insert-inside-a-break") << broken << "insert" << 2 << 0 << "ax\r\nb";
+        QTest::newRow("delete-from-inside-a-break") << broken << "delete" << 2 << 4 << "a";
+        QTest::newRow("delete-to-inside-a-break") << broken << "delete" << 0 << 2 << "\r\nb";
+        const QString pair = QStringLiteral("a\U0001F600b");
+        QTest::newRow("insert-inside-a-surrogate-pair")
+            << pair << "insert" << 2 << 0 << QStringLiteral("ax\U0001F600b");
+        QTest::newRow("insert-lone-cr") << abc << "insertcr" << 1 << 0 << "ax\r\nybc";
+        QTest::newRow("insert-lone-lf-after-a-break")
+            << broken << "insertlf" << 3 << 0 << "a\r\n\r\nb";
+    }
+    void rangesFromOutside()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, call);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        e.load(text);
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(view);
+        QAccessibleEditableTextInterface *editable = accessible->editableTextInterface();
+        if (call == u"delete")
+            editable->deleteText(start, end);
+        else if (call == u"insert")
+            editable->insertText(start, QStringLiteral("x"));
+        else if (call == u"insertcr")
+            editable->insertText(start, QStringLiteral("x\ry"));
+        else if (call == u"insertlf")
+            editable->insertText(start, QStringLiteral("\n"));
+        else
+            editable->replaceText(start, end, QStringLiteral("x"));
+        QTEST(view->PlainText(), "result");
+        QCOMPARE(IndexDifference(view->Document()), QString());
+        QVERIFY(!view->grab().isNull());
+        // Where characters are drawn is asked of any offset, and answered for those that exist.
+        QAccessibleTextInterface *reader = accessible->textInterface();
+        for (const int offset : {INT_MIN, -1, int(view->PlainText().size()) + 1, INT_MAX})
+            QVERIFY(reader->characterRect(offset).isNull());
+        QVERIFY(!reader->characterRect(0).isNull());
+        reader->setSelection(0, INT_MIN, INT_MAX);
+        QCOMPARE(view->SelectedText(), view->PlainText());
+        reader->setCursorPosition(-7);
+        QCOMPARE(view->CursorPosition(), 0);
+    }
+
+    // What a screen reader is told of each change: Qt's own event class for it, with the
+    // positions it happened at.
+    void accessibilityEvents_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("load") << ""
+                              << "load:ab" << QStringList{"insert 0 ab", "cursor 0"};
+        QTest::newRow("reload") << "ab"
+                                << "load:cd" << QStringList{"update 0 ab cd", "cursor 0"};
+        QTest::newRow("load-empty") << "ab"
+                                    << "load:" << QStringList{"remove 0 ab", "cursor 0"};
+        QTest::newRow("type") << "ab"
+                              << "End type:x" << QStringList{"cursor 2", "insert 2 x", "cursor 3"};
+        QTest::newRow("backspace")
+            << "ab"
+            << "End Backspace" << QStringList{"cursor 2", "remove 1 b", "cursor 1"};
+        QTest::newRow("undo") << "ab"
+                              << "End type:x Ctrl+Z"
+                              << QStringList{"cursor 2", "insert 2 x", "cursor 3", "remove 2 x",
+                                             "cursor 2"};
+        QTest::newRow("select") << "ab"
+                                << "Shift+Right" << QStringList{"selection 0 1", "cursor 1"};
+        QTest::newRow("type-over-selection")
+            << "ab"
+            << "Shift+Right type:x"
+            << QStringList{"selection 0 1", "cursor 1", "update 0 a x", "selection 1 1"};
+    }
+    void accessibilityEvents()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, script);
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        view->SetPlainText(start);
+        static QStringList recorded;
+        recorded.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (auto *update = dynamic_cast<QAccessibleTextUpdateEvent *>(event))
+                recorded << QStringLiteral("update %1 %2 %3")
+                                .arg(update->changePosition())
+                                .arg(update->textRemoved(), update->textInserted());
+            else if (auto *insert = dynamic_cast<QAccessibleTextInsertEvent *>(event))
+                recorded << QStringLiteral("insert %1 %2")
+                                .arg(insert->changePosition())
+                                .arg(insert->textInserted());
+            else if (auto *remove = dynamic_cast<QAccessibleTextRemoveEvent *>(event))
+                recorded << QStringLiteral("remove %1 %2")
+                                .arg(remove->changePosition())
+                                .arg(remove->textRemoved());
+            else if (auto *selection = dynamic_cast<QAccessibleTextSelectionEvent *>(event))
+                recorded << QStringLiteral("selection %1 %2")
+                                .arg(selection->selectionStart())
+                                .arg(selection->selectionEnd());
+            else if (auto *cursor = dynamic_cast<QAccessibleTextCursorEvent *>(event))
+                recorded << QStringLiteral("cursor %1").arg(cursor->cursorPosition());
+            else if (event->type() == QAccessible::TextUpdated
+                     || event->type() == QAccessible::TextInserted
+                     || event->type() == QAccessible::TextRemoved
+                     || event->type() == QAccessible::TextCaretMoved
+                     || event->type() == QAccessible::TextSelectionChanged)
+                recorded << QStringLiteral("wrong class for event %1").arg(int(event->type()));
+        });
+        SetAccessibilityActive(true);
+        if (script.startsWith(u"load:"))
+            view->SetPlainText(script.mid(5));
+        else
+            Play(view, script);
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QTEST(recorded, "events");
+    }
+
     void longLineAcrossPieces()
     {
         Editor e = Make(QStringLiteral("lazy"));
