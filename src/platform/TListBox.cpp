@@ -2,6 +2,7 @@
 #include "TListBox.h"
 
 #include "Exception.h"
+#include "TListBoxAccessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -63,6 +64,7 @@ QVariant TListBoxItems::data(const QModelIndex &index, int role) const
 TListBox::TListBox(QWidget *parent)
     : QListView(parent), m_items(this)
 {
+    InstallListBoxAccessibility();
     setModel(&m_items);
     setItemDelegate(new OneLineRows(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
