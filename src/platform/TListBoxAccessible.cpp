@@ -88,12 +88,15 @@ public:
 
     // Action interface
 
-    QStringList actionNames() const override { return {toggleAction()}; }
+    // Activating a row is the user's choice of its title, as a click is: the title is shown,
+    // read again when it was already selected. In a list where one title is always chosen,
+    // toggling cannot unselect, so it chooses too.
+    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
     void doAction(const QString &action) override
     {
-        if (action == toggleAction() && isValid())
-            m_list->SetItemIndex(m_row);
+        if ((action == toggleAction() || action == pressAction()) && isValid())
+            m_list->SelectByUser(m_row);
     }
 
 private:
@@ -194,11 +197,12 @@ public:
     }
     bool isRowSelected(int row) const override { return IsRow(row) && List()->ItemIndex() == row; }
 
+    // A screen reader selects a row at its user's request: the user's choice.
     bool selectRow(int row) override
     {
         if (!IsRow(row))
             return false;
-        List()->SetItemIndex(row);
+        List()->SelectByUser(row);
         return true;
     }
     // One title is always chosen once one has been: nothing can be unselected.
