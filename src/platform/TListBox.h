@@ -26,6 +26,8 @@ public:
     QStringView operator[](int index) const { return m_lines[static_cast<size_t>(index)]; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // For drawing and for screen readers, the beginning of a long title only; the whole
+    // title is operator[]'s.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
