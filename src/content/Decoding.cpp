@@ -158,22 +158,31 @@ qsizetype StreamDecoder::Feed(QByteArrayView bytes)
 
 void StreamDecoder::Convert(QByteArrayView bytes, bool last)
 {
+    // ICU refuses a call given more than about a billion units of room or two billion bytes,
+    // and the text of a large file has more room than that: it is converted a piece at a
+    // time, each with room for the piece only. The converter carries a character cut off
+    // between pieces as it does between reads.
+    constexpr qsizetype PieceBytes = qsizetype(64) << 20;
     const char *source = bytes.data();
-    const char *sourceEnd = source + bytes.size();
+    const char *const sourceEnd = source + bytes.size();
     for (;;) {
+        const char *const pieceEnd = source + std::min<qsizetype>(sourceEnd - source, PieceBytes);
         // These code pages give at most one unit per byte, and one for each bad sequence.
-        Reserve(sourceEnd - source + 8);
-        auto *target = reinterpret_cast<UChar *>(m_text.data()) + m_written;
-        auto *targetEnd = reinterpret_cast<UChar *>(m_text.data()) + m_text.size();
+        const qsizetype room = pieceEnd - source + 8;
+        Reserve(room);
+        auto *const text = reinterpret_cast<UChar *>(m_text.data());
+        UChar *target = text + m_written;
+        UChar *const targetEnd = target + std::min(room, m_text.size() - m_written);
         UErrorCode status = U_ZERO_ERROR;
-        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, last,
-                       &status);
-        m_written = target - reinterpret_cast<UChar *>(m_text.data());
+        ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, pieceEnd, nullptr,
+                       last && pieceEnd == sourceEnd, &status);
+        m_written = target - text;
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (U_FAILURE(status))
             throw DecodingError::Failed(u_errorName(status));
-        return;
+        if (source == sourceEnd)
+            return;
     }
 }
 

@@ -4,7 +4,10 @@
 #include "ErrorText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -12,10 +15,45 @@
 
 TApplication *Application = nullptr;
 
+namespace {
+
+// Qt looks for plugins in its installed plugin folder, in the folders QT_PLUGIN_PATH names
+// and in the program's own directory. The program's directory is where the articles are,
+// filled by whoever wrote them: a folder there called platforms/ or styles/ must never put
+// code into the reader. Only the installed folder is searched, as Qt names it before the
+// application object exists (afterwards a qt.conf beside the program could rename it).
+//
+// The QApplication loads its first plugins (platform, theme, style) while it is being made,
+// and before that it adds the program's directory to whatever list it was given. It then
+// drops only the folders that were on its own list from before, so that list must already
+// name the program's directory: it is made while QT_PLUGIN_PATH names that directory too.
+QString SearchOnlyInstalledPlugins()
+{
+    const QString installed = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    const QString programDir =
+        QDir(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).path())
+            .canonicalPath();
+    const bool hadUserPaths = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
+    const QByteArray userPaths = qgetenv("QT_PLUGIN_PATH");
+    qputenv("QT_PLUGIN_PATH", QFile::encodeName(programDir) + ':' + userPaths);
+    QCoreApplication::setLibraryPaths({installed});
+    if (hadUserPaths)
+        qputenv("QT_PLUGIN_PATH", userPaths);
+    else
+        qunsetenv("QT_PLUGIN_PATH");
+    return installed;
+}
+
+} // namespace
+
 TApplication::TApplication(const char *programName)
 {
     m_argv[0] = const_cast<char *>(programName);
+    const QString plugins = SearchOnlyInstalledPlugins();
     m_qapp = std::make_unique<QApplication>(m_argc, m_argv);
+    // The later loads (image formats, icon engines, accessibility) see this one folder too,
+    // whatever was added while the application object was made.
+    QCoreApplication::setLibraryPaths({plugins});
     // Only closing the main window ends the program; an error box closing never does.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;

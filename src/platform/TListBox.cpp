@@ -2,6 +2,7 @@
 #include "TListBox.h"
 
 #include "Exception.h"
+#include "TListBoxAccessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,6 +23,23 @@ public:
                      option.fontMetrics.height());
     }
 };
+
+// A title is drawn on one line as wide as the list. This much of it fills any width a screen
+// has, even in the narrowest glyphs; measuring and drawing more would cost time on every
+// repaint of a list that holds a title of megabytes, and show nothing more.
+constexpr qsizetype ShownUnits = 4096;
+// What a screen reader says for a title: the beginning of a long one, marked as cut.
+constexpr qsizetype SpokenUnits = 1000;
+
+// The first units of a title, or fewer, so as not to end on the first half of a pair.
+QStringView Beginning(QStringView title, qsizetype units)
+{
+    if (title.size() <= units)
+        return title;
+    if (title[units - 1].isHighSurrogate())
+        --units;
+    return title.first(units);
+}
 
 } // namespace
 
@@ -57,11 +75,17 @@ QVariant TListBoxItems::data(const QModelIndex &index, int role) const
         return QVariant();
     if (!index.isValid() || index.row() >= Count())
         return QVariant();
-    return (*this)[index.row()].toString();
+    const QStringView title = (*this)[index.row()];
+    if (role == Qt::DisplayRole)
+        return Beginning(title, ShownUnits).toString();
+    if (title.size() <= SpokenUnits)
+        return title.toString();
+    return Beginning(title, SpokenUnits).toString() + u'…';
 }
 
 TListBox::TListBox(QWidget *parent) : QListView(parent), m_items(this)
 {
+    InstallListBoxAccessibility();
     setModel(&m_items);
     setItemDelegate(new OneLineRows(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -26,6 +26,8 @@ public:
     QStringView operator[](int index) const { return m_lines[static_cast<size_t>(index)]; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // For drawing and for screen readers, the beginning of a long title only; the whole
+    // title is operator[]'s.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
@@ -34,8 +36,8 @@ private:
 };
 
 // A single-selection list box. It reports selectedByUser for each change of selection the user
-// makes (a click on an entry, the navigation keys, type-to-find and Backspace) and never
-// for the program's own changes.
+// makes (a click on an entry, the navigation keys, type-to-find and Backspace, a screen
+// reader's activation of an entry) and never for the program's own changes.
 class TListBox : public QListView
 {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     // The selected entry counted from 0, or -1 when none is selected.
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // The user's choice of an entry, made another way than with the mouse or the keys (a
+    // screen reader's): selects it and reports selectedByUser, even when it was selected.
+    void SelectByUser(int index);
 
     // The clock of type-to-find, replaceable so that tests need not wait.
     void SetTypeToFindClock(TypeToFind::Clock clock) { m_search.SetClock(std::move(clock)); }
@@ -65,7 +70,6 @@ protected:
 
 private:
     void SearchFor(const QString &text);
-    void SelectByUser(int index);
     bool HandleNavigationKey(QKeyEvent *event);
 
     TListBoxItems m_items;

@@ -4,6 +4,8 @@
 #include "FileStamp.h"
 #include "TypeToFind.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QScrollBar>
 #include <functional>
 
@@ -188,6 +190,74 @@ private slots:
 
     // Every way of choosing a title shows the article at its position.
     void selection()
+    {
+        QFETCH(Steps, steps);
+        QFETCH(int, selected);
+        QFETCH(QString, article);
+        Fixture fixture;
+        BoxAnswerer answerer;
+        steps(fixture);
+        QCOMPARE(fixture.form->ListBox1->ItemIndex(), selected);
+        QCOMPARE(fixture.form->Memo1->Text(), article);
+        QVERIFY(answerer.boxes.isEmpty());
+    }
+
+    void accessibleChoice_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("article");
+        const auto row = [](const char *name, Steps steps, int selected, const char *article) {
+            QTest::newRow(name) << steps << selected << QString::fromUtf8(article);
+        };
+        const auto cell = [](Fixture &f, int row) {
+            return QAccessible::queryAccessibleInterface(f.form->ListBox1)
+                ->tableInterface()
+                ->cellAt(row, 0);
+        };
+        // A screen reader activates a title through its cell's first action.
+        row(
+            "first-action",
+            [cell](Fixture &f) {
+                cell(f, 3)->actionInterface()->doAction(
+                    cell(f, 3)->actionInterface()->actionNames().at(0));
+            },
+            3, "article 4");
+        row(
+            "toggle",
+            [cell](Fixture &f) {
+                cell(f, 9)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            },
+            9, "article 10");
+        row(
+            "press",
+            [cell](Fixture &f) {
+                cell(f, 0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            },
+            0, "article 1");
+        row(
+            "toggle-the-selected-title",
+            [cell](Fixture &f) {
+                ClickRow(f.form.get(), 5);
+                f.library.writeArticle(6, "read again");
+                cell(f, 5)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            },
+            5, "read again");
+        row(
+            "select-row",
+            [](Fixture &f) {
+                QAccessible::queryAccessibleInterface(f.form->ListBox1)
+                    ->tableInterface()
+                    ->selectRow(7);
+            },
+            7, "article 8");
+        // The program's own change of the list is no choice of the user's.
+        row(
+            "set-item-index", [](Fixture &f) { f.form->ListBox1->SetItemIndex(4); }, 4, "");
+    }
+
+    // A title chosen through a screen reader shows its article as a click does.
+    void accessibleChoice()
     {
         QFETCH(Steps, steps);
         QFETCH(int, selected);

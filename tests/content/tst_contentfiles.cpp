@@ -89,6 +89,65 @@ private slots:
                                     "No such file or directory"));
     }
 
+    void largeLegacyFile_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<qsizetype>("units");
+        // A byte of each end outside ASCII, and the zeros between them NULs.
+        QTest::newRow("1252") << QByteArray("en_US.UTF-8") << QByteArray("\xE9")
+                              << QByteArray("\x80") << QStringLiteral("é") << QStringLiteral("€")
+                              << qsizetype(1'000'000'000);
+        QTest::newRow("936") << QByteArray("zh_CN.UTF-8") << QByteArray("\xC4\xE3")
+                             << QByteArray("\xBA\xC3") << QStringLiteral("你")
+                             << QStringLiteral("好") << qsizetype(999'999'998);
+    }
+
+    // LARGE: a file of a billion bytes in the locale's code page, more than ICU converts in one
+    // call, loads whole. The file is sparse (its middle is a hole of zeros, so it costs no disk),
+    // but its text takes 2 GB of memory while the test runs.
+    void largeLegacyFile()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(qsizetype, units);
+        constexpr qint64 Bytes = 1'000'000'000;
+        if (AvailableMemory() / 3 < Bytes)
+            QSKIP("The machine has too little memory free for a file of a billion bytes");
+
+        TestLibrary library;
+        const QString path = library.path(QStringLiteral("large.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(head) == head.size());
+        QVERIFY(file.resize(Bytes - tail.size()));
+        QVERIFY(file.seek(Bytes - tail.size()));
+        QVERIFY(file.write(tail) == tail.size());
+        file.close();
+
+        // Not through LoadOrMessage, whose copy of the text would need 2 GB more.
+        qputenv("LANG", locale);
+        QString loaded;
+        try {
+            loaded = LoadText(QFile::encodeName(path));
+        } catch (const std::exception &error) {
+            qputenv("LANG", "C.UTF-8");
+            QFAIL(error.what());
+        }
+        qputenv("LANG", "C.UTF-8");
+        QCOMPARE(loaded.size(), units);
+        QCOMPARE(loaded.first(1), first);
+        QCOMPARE(loaded.at(1), QChar(0));
+        QCOMPARE(loaded.at(units / 2), QChar(0));
+        QCOMPARE(loaded.last(2), QString(QChar(0)) + last);
+    }
+
     void reasonTrimmed()
     {
         QCOMPARE(FileOpenError("/a", QStringLiteral("Gone. \r\n")).Message(),

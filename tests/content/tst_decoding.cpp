@@ -215,6 +215,33 @@ private slots:
         }
     }
 
+    void characterAcrossPieces_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QByteArray>("character");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("936/two-bytes") << 936 << QByteArray("\xC4\xE3") << QStringLiteral("你");
+        QTest::newRow("932/two-bytes") << 932 << QByteArray("\x82\xA0") << QStringLiteral("あ");
+        QTest::newRow("1252/one-byte") << 1252 << QByteArray("\x80") << QStringLiteral("€");
+    }
+
+    // A large buffer decoded at once is converted in pieces of 64 MiB; a character across
+    // the first boundary, or starting just after it, is whole.
+    void characterAcrossPieces()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QByteArray, character);
+        QFETCH(QString, text);
+        constexpr qsizetype Piece = qsizetype(64) << 20;
+        for (const qsizetype at : {Piece - 1, Piece}) {
+            QByteArray bytes(Piece + 16, 'a');
+            bytes.replace(at, character.size(), character);
+            const QString decoded = DecodeText(bytes, codePage);
+            QCOMPARE(decoded.size(), bytes.size() - character.size() + 1);
+            QCOMPARE(decoded.mid(at - 1, 3), u'a' + text + u'a');
+        }
+    }
+
     // Each pair of bytes is one unit, whatever the units are.
     void utf16IsUnitByUnit()
     {

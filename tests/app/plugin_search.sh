@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The program's directory is the library, filled by whoever wrote the articles: Qt must not
+# look there for plugins. The built program runs beside its library and a folder of every
+# kind Qt loads plugins from, each holding a plugin file, and is traced while a title is
+# opened, the about page is shown and the exit button is pressed: nothing under those
+# folders may be touched, while Qt's installed plugin folder is searched as usual.
+# Needs strace (scripts/test installs it).
+# usage: plugin_search.sh <wrennet executable> <bundled library directory>
+set -euo pipefail
+program=$1 library=$2
+
+command -v strace >/dev/null || { echo "FAIL: strace is not installed (scripts/test installs it)"; exit 1; }
+# Some containers forbid tracing; that says nothing about the program.
+if ! strace -o /dev/null true 2>/dev/null; then echo "SKIP: this machine does not allow tracing"; exit 77; fi
+
+work=$(mktemp -d)
+cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+mkdir -p "$work/program" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/program/wrennet"
+cp -r "$library/." "$work/program/"
+plugin_folders=(platforms platformthemes platforminputcontexts styles imageformats iconengines
+                accessible accessiblebridge generic xcbglintegrations egldeviceintegrations)
+for folder in "${plugin_folders[@]}"; do
+    mkdir "$work/program/$folder"
+    echo "not a plugin" > "$work/program/$folder/libcanary.so"
+done
+program_dir=$(cd "$work/program" && pwd -P)
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display")
+
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    strace -f -qq -e trace=%file -o "$work/trace" "$work/program/wrennet" &
+pid=$!
+
+window=
+for _ in $(seq 1200); do
+    window=$(xdotool search --name '^Wrennet1' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+sleep 0.5
+
+# Clicks at a point of the window as it is laid out, a 597 x 391 client area, scaled by the
+# size the window has.
+click_at() {
+    local width height
+    read -r width height < <(xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+    xdotool mousemove --window "$window" $((($1 * width + 298) / 597)) $((($2 * height + 195) / 391)) click 1
+}
+
+click_at 60 $((33 + 10 + 2 * 19))
+sleep 0.3
+xdotool key --window "$window" Down ctrl+Tab
+sleep 0.3
+click_at $((514 + 37)) $((341 + 12))
+
+for _ in $(seq 400); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the program"; exit 1; fi
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
+
+failures=0
+for folder in "${plugin_folders[@]}"; do
+    if grep -F "\"$program_dir/$folder" "$work/trace" >"$work/touched"; then
+        echo "FAIL: Qt looked for plugins in the program's $folder/:"
+        head -5 "$work/touched"
+        failures=$((failures + 1))
+    fi
+done
+# The trace did see plugins being searched for, where Qt keeps them.
+if ! grep -E 'openat\(.*/platforms", .*O_DIRECTORY\) = [0-9]' "$work/trace" | grep -vqF "\"$program_dir/"; then
+    echo "FAIL: the trace shows no search of Qt's installed platforms folder"
+    failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ] || exit 1
+echo "1 passed, 0 failed"

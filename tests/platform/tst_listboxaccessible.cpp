@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+#include "TListBox.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QTest>
+#include <climits>
+#include <functional>
+
+namespace {
+
+// Three titles, the second selected, shown.
+struct Fixture
+{
+    TListBox list;
+
+    Fixture()
+    {
+        static const QString text = QStringLiteral("One\nTwo\nThree");
+        list.Items().Assign(text, {QStringView(text).first(3), QStringView(text).sliced(4, 3),
+                                   QStringView(text).sliced(8)});
+        list.resize(200, 120);
+        list.show();
+        list.SetItemIndex(1);
+    }
+
+    QAccessibleInterface *Accessible() { return QAccessible::queryAccessibleInterface(&list); }
+    QAccessibleTableInterface *Table() { return Accessible()->tableInterface(); }
+};
+
+// What a question asked through the table interface answers, as text.
+using Question =
+    std::function<QString(QAccessibleTableInterface *table, QAccessibleInterface *list)>;
+
+QString Answer(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+QString Answer(int value)
+{
+    return QString::number(value);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Question)
+
+class ListBoxAccessibleTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void outsideTheList_data()
+    {
+        QTest::addColumn<Question>("question");
+        QTest::addColumn<QString>("answer");
+        const auto row = [](const char *name, Question question, const char *answer) {
+            QTest::newRow(name) << question << QString::fromLatin1(answer);
+        };
+        // Qt's AT-SPI bridge asks for the extent or the selection of whatever cellAt() gives,
+        // without looking whether it gave a cell: these are the bridge's own calls.
+        row(
+            "row-extent-at/row-minus-one",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(-1, 0)->tableCellInterface()->rowExtent());
+            },
+            "0");
+        row(
+            "row-extent-at/row-past-the-end",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(3, 0)->tableCellInterface()->rowExtent());
+            },
+            "0");
+        row(
+            "row-extent-at/int-min",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(INT_MIN, 0)->tableCellInterface()->rowExtent());
+            },
+            "0");
+        row(
+            "column-extent-at/column-one",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(0, 1)->tableCellInterface()->columnExtent());
+            },
+            "0");
+        row(
+            "column-extent-at/column-minus-one",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(0, -1)->tableCellInterface()->columnExtent());
+            },
+            "0");
+        row(
+            "is-selected/row-minus-one",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(-1, 0)->tableCellInterface()->isSelected());
+            },
+            "false");
+        row(
+            "is-selected/int-max",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(INT_MAX, INT_MAX)->tableCellInterface()->isSelected());
+            },
+            "false");
+        row(
+            "row-header/row-minus-one",
+            [](auto *t, auto *) {
+                return Answer(int(t->cellAt(-1, 0)->tableCellInterface()->rowHeaderCells().size()));
+            },
+            "0");
+        row(
+            "extents-at-index/minus-one",
+            [](auto *t, auto *) {
+                return Answer(t->cellAt(-1 / t->columnCount(), -1 % t->columnCount())
+                                  ->tableCellInterface()
+                                  ->rowIndex());
+            },
+            "-1");
+        row(
+            "index-at/row-past-the-end",
+            [](auto *t, auto *l) { return Answer(l->indexOfChild(t->cellAt(3, 0))); }, "-1");
+        row(
+            "row-description/minus-one", [](auto *t, auto *) { return t->rowDescription(-1); }, "");
+        row(
+            "row-description/past-the-end", [](auto *t, auto *) { return t->rowDescription(3); },
+            "");
+        row(
+            "column-description/minus-one",
+            [](auto *t, auto *) { return t->columnDescription(-1); }, "");
+        row(
+            "column-description/one", [](auto *t, auto *) { return t->columnDescription(1); }, "");
+        row(
+            "is-row-selected/minus-one",
+            [](auto *t, auto *) { return Answer(t->isRowSelected(-1)); }, "false");
+        row(
+            "is-row-selected/past-the-end",
+            [](auto *t, auto *) { return Answer(t->isRowSelected(3)); }, "false");
+        row(
+            "is-column-selected/minus-one",
+            [](auto *t, auto *) { return Answer(t->isColumnSelected(-1)); }, "false");
+        row(
+            "is-column-selected/one",
+            [](auto *t, auto *) { return Answer(t->isColumnSelected(1)); }, "false");
+        row(
+            "select-row/minus-one", [](auto *t, auto *) { return Answer(t->selectRow(-1)); },
+            "false");
+        row(
+            "select-row/past-the-end", [](auto *t, auto *) { return Answer(t->selectRow(3)); },
+            "false");
+        row(
+            "unselect-row/minus-one", [](auto *t, auto *) { return Answer(t->unselectRow(-1)); },
+            "false");
+        row(
+            "select-column/minus-one", [](auto *t, auto *) { return Answer(t->selectColumn(-1)); },
+            "false");
+        row(
+            "select-column/one", [](auto *t, auto *) { return Answer(t->selectColumn(1)); },
+            "false");
+        row(
+            "unselect-column/int-min",
+            [](auto *t, auto *) { return Answer(t->unselectColumn(INT_MIN)); }, "false");
+        row(
+            "child/minus-one", [](auto *, auto *l) { return Answer(l->child(-1) != nullptr); },
+            "false");
+        row(
+            "child/past-the-end", [](auto *, auto *l) { return Answer(l->child(3) != nullptr); },
+            "false");
+    }
+
+    // A row or column outside the list is answered with nothing, and changes nothing.
+    void outsideTheList()
+    {
+        QFETCH(Question, question);
+        QFETCH(QString, answer);
+        Fixture f;
+        QAccessibleTableInterface *table = f.Table();
+        QVERIFY(table);
+        QCOMPARE(question(table, f.Accessible()), answer);
+        QCOMPARE(f.list.ItemIndex(), 1);
+    }
+
+    // The rows inside the list are there, as cells a screen reader can read.
+    void insideTheList()
+    {
+        Fixture f;
+        QAccessibleTableInterface *table = f.Table();
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->columnCount(), 1);
+        QAccessibleInterface *third = table->cellAt(2, 0);
+        QVERIFY(third && third->isValid());
+        QCOMPARE(third->text(QAccessible::Name), QStringLiteral("Three"));
+        QCOMPARE(third->tableCellInterface()->rowIndex(), 2);
+        QCOMPARE(third->tableCellInterface()->rowExtent(), 1);
+        QCOMPARE(f.Accessible()->indexOfChild(third), 2);
+        QCOMPARE(f.Accessible()->child(2), third);
+        QVERIFY(table->isRowSelected(1));
+        QVERIFY(table->cellAt(1, 0)->tableCellInterface()->isSelected());
+        QCOMPARE(table->selectedRows(), QList<int>{1});
+    }
+};
+
+QTEST_MAIN(ListBoxAccessibleTest)
+#include "tst_listboxaccessible.moc"
