@@ -41,3 +41,10 @@ QString UniformLineBreaks(QString text)
     }
     return text;
 }
+
+QString LfLineBreaks(QString text)
+{
+    if (!text.contains(u'\r'))
+        return text; // shared, not copied
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}

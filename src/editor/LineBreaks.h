@@ -7,3 +7,7 @@
 // editor keeps its text so, whatever door the text came in by. A text that needs no change
 // comes back shared, not copied.
 QString UniformLineBreaks(QString text);
+
+// The text with every CR LF break made a lone LF, as Linux programs expect text handed to
+// them: on the clipboard, in the X11 selection, in a drag.
+QString LfLineBreaks(QString text);

@@ -56,6 +56,7 @@ QTextLayout *PieceLayouts::Layout(qsizetype piece) const
         y += line.height();
     }
     layout->endLayout();
+    ++m_made;
     return m_layouts.emplace(piece, std::move(layout)).first->second.get();
 }
 

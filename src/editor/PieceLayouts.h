@@ -42,6 +42,9 @@ public:
     // costs the layout of its own line, whatever the size of the text.
     void KeepUntouched(const TextDocument::Change &change);
 
+    // How many pieces have been laid out so far: what showing or editing has cost.
+    qint64 LayoutsMade() const { return m_made; }
+
     int LineCount(qsizetype piece) const;
     qreal LineTop(VisualLine line) const;
     qreal LineBottom(VisualLine line) const;
@@ -63,4 +66,5 @@ private:
     qsizetype m_preeditAt = 0;
     QString m_preedit;
     mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+    mutable qint64 m_made = 0;
 };

@@ -25,6 +25,8 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(1);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            &TextView::ScrollBarAction);
     ResetLayouts();
     InstallAccessibility();
 }
@@ -119,7 +121,8 @@ void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString 
     Apply(from, to - from, UniformLineBreaks(text), EditKind::Other);
 }
 
-void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind)
+void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
+                     bool joinPrevious)
 {
     if (length == 0 && text.isEmpty())
         return;
@@ -129,7 +132,8 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
         return;
     const TextSelection before = m_selection;
     QString removed = ReplaceText(position, length, text);
-    m_history.Record(kind, {position, std::move(removed), text, before.cursor, before.anchor});
+    m_history.Record(
+        kind, {position, std::move(removed), text, before.cursor, before.anchor, joinPrevious});
     PlaceCaretAfterEdit(position + text.size(), position + text.size());
 }
 
@@ -165,18 +169,30 @@ void TextView::Undo()
 {
     if (!CanUndo())
         return;
-    const Edit &edit = m_history.StepBack();
-    ReplaceText(edit.position, edit.inserted.size(), edit.removed);
-    PlaceCaretAfterEdit(edit.cursorBefore, edit.anchorBefore);
+    // Joined edits go back together, the last made first; the caret goes where it was before
+    // the first of them.
+    TextSelection before;
+    bool joined = false;
+    do {
+        const Edit &edit = m_history.StepBack();
+        ReplaceText(edit.position, edit.inserted.size(), edit.removed);
+        before = {edit.cursorBefore, edit.anchorBefore};
+        joined = edit.joined;
+    } while (joined && CanUndo());
+    PlaceCaretAfterEdit(before.cursor, before.anchor);
 }
 
 void TextView::Redo()
 {
     if (!CanRedo())
         return;
-    const Edit &edit = m_history.StepForward();
-    ReplaceText(edit.position, edit.removed.size(), edit.inserted);
-    PlaceCaretAfterEdit(edit.position + edit.inserted.size(), edit.position + edit.inserted.size());
+    qsizetype end = 0;
+    do {
+        const Edit &edit = m_history.StepForward();
+        ReplaceText(edit.position, edit.removed.size(), edit.inserted);
+        end = edit.position + edit.inserted.size();
+    } while (m_history.NextIsJoined());
+    PlaceCaretAfterEdit(end, end);
 }
 
 void TextView::MoveCursor(qsizetype position, bool keepAnchor)
@@ -211,7 +227,7 @@ void TextView::SelectAll()
 void TextView::Copy() const
 {
     if (HasSelection())
-        QGuiApplication::clipboard()->setText(SelectedText());
+        QGuiApplication::clipboard()->setText(LfLineBreaks(SelectedText()));
 }
 
 void TextView::Cut()
@@ -240,7 +256,7 @@ void TextView::ShareSelection() const
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (clipboard->supportsSelection() && HasSelection())
-        clipboard->setText(SelectedText(), QClipboard::Selection);
+        clipboard->setText(LfLineBreaks(SelectedText()), QClipboard::Selection);
 }
 
 void TextView::RestartBlink()

@@ -37,6 +37,7 @@ public:
     void SetPlainText(const QString &text);
     const QString &PlainText() const { return m_doc.Text(); }
     const TextDocument &Document() const { return m_doc; }
+    const PieceLayouts &Layouts() const { return m_layouts; }
 
     qsizetype CursorPosition() const { return m_selection.cursor; }
     qsizetype AnchorPosition() const { return m_selection.anchor; }
@@ -115,6 +116,7 @@ private:
     int ScrollValue(VisualLine line) const;
     VisualLine LineAtScrollValue(int value) const;
     void ScrollLines(int lines);
+    void ScrollBarAction(int action);
     void EnsureCursorVisible();
     int VisibleLineCount() const;
     void Zoom(int steps);
@@ -132,7 +134,8 @@ private:
     void DeleteNextTo(bool forwards, bool word);
 
     // Edits
-    void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind);
+    void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
+               bool joinPrevious = false);
     void ReplaceSelection(const QString &text, EditKind kind);
     void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);

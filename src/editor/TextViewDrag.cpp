@@ -14,7 +14,7 @@ void TextView::StartDrag()
 {
     m_dragPending = false;
     auto *data = new QMimeData;
-    data->setText(SelectedText());
+    data->setText(LfLineBreaks(SelectedText()));
     auto *drag = new QDrag(this);
     drag->setMimeData(data);
     // Taken now: a drop into this view changes the selection while the drag runs.
@@ -63,14 +63,16 @@ void TextView::dropEvent(QDropEvent *event)
         viewport()->update();
         return;
     }
-    if (moveHere) {
+    const bool moving = moveHere && HasSelection();
+    if (moving) {
         const qsizetype start = m_selection.Start();
         const qsizetype length = m_selection.Length();
         ReplaceSelection(QString(), EditKind::Other);
         if (at > start)
             at -= length;
     }
-    Apply(at, 0, text, EditKind::Other);
+    // A move within the view undoes as one step: the text goes back where it came from.
+    Apply(at, 0, text, EditKind::Other, moving);
     // The dropped text stays selected, as where it came from.
     Select(at, m_selection.cursor);
     event->acceptProposedAction();

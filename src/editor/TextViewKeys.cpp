@@ -6,6 +6,38 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 
+namespace {
+
+// Words come from the text, not from the pieces that show it: a word may run across the cut
+// between two pieces. find looks in a window of the line around position and gives a place
+// in it; a place on an edge of the window that is not an edge of the line may be the
+// window's own doing, so the window is widened and the search made again.
+template <class Find>
+qsizetype FindInLine(const TextDocument &doc, qsizetype position, Find find)
+{
+    const qsizetype line = doc.LineOf(position);
+    const qsizetype lineStart = doc.LineStart(line);
+    const qsizetype lineEnd = doc.LineEnd(line);
+    for (qsizetype reach = TextDocument::PieceLength;; reach *= 4) {
+        const qsizetype from = std::max(lineStart, position - reach);
+        const qsizetype to = std::min(lineEnd, position + reach);
+        const QString window = doc.Text().mid(from, to - from);
+        const qsizetype found = from + find(window, position - from);
+        if ((found > from || from == lineStart) && (found < to || to == lineEnd))
+            return found;
+    }
+}
+
+// The word moves of a layout, which follow the text's word boundaries as every text field's do.
+qsizetype WordMove(const QString &window, qsizetype offset, bool forwards)
+{
+    QTextLayout layout(window);
+    return forwards ? layout.nextCursorPosition(int(offset), QTextLayout::SkipWords)
+                    : layout.previousCursorPosition(int(offset), QTextLayout::SkipWords);
+}
+
+} // namespace
+
 qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mode) const
 {
     if (position >= m_doc.Size())
@@ -13,6 +45,10 @@ qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mod
     const qsizetype line = m_doc.LineOf(position);
     if (position >= m_doc.LineEnd(line))
         return line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size();
+    if (mode == QTextLayout::SkipWords)
+        return FindInLine(m_doc, position, [](const QString &window, qsizetype offset) {
+            return WordMove(window, offset, true);
+        });
     const qsizetype piece = m_doc.PieceOf(position);
     const qsizetype start = m_doc.PieceAt(piece).start;
     return start + m_layouts.Layout(piece)->nextCursorPosition(int(position - start), mode);
@@ -25,6 +61,10 @@ qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode
     const qsizetype line = m_doc.LineOf(position);
     if (position <= m_doc.LineStart(line))
         return m_doc.LineEnd(line - 1);
+    if (mode == QTextLayout::SkipWords)
+        return FindInLine(m_doc, position, [](const QString &window, qsizetype offset) {
+            return WordMove(window, offset, false);
+        });
     qsizetype piece = m_doc.PieceOf(position);
     if (m_doc.PieceAt(piece).start == position)
         --piece; // the first position of a piece is the end of the one before
@@ -62,20 +102,23 @@ qsizetype TextView::VisualLineEnd(qsizetype position) const
 
 void TextView::WordAt(qsizetype position, qsizetype &start, qsizetype &end) const
 {
-    const qsizetype piece = m_doc.PieceOf(position);
-    const qsizetype pieceStart = m_doc.PieceAt(piece).start;
-    const QString &text = m_layouts.Layout(piece)->text();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    finder.setPosition(int(position - pieceStart));
-    qsizetype from = finder.position();
-    if (!finder.isAtBoundary() || finder.position() == text.size())
-        from = std::max<qsizetype>(0, finder.toPreviousBoundary());
-    finder.setPosition(int(from));
-    qsizetype to = finder.toNextBoundary();
-    if (to < 0)
-        to = text.size();
-    start = pieceStart + from;
-    end = pieceStart + to;
+    // The word under position and its end, or the gap between words there.
+    const auto boundaries = [](const QString &window, qsizetype offset) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, window);
+        finder.setPosition(int(offset));
+        qsizetype from = finder.position();
+        if (!finder.isAtBoundary() || finder.position() == window.size())
+            from = std::max<qsizetype>(0, finder.toPreviousBoundary());
+        finder.setPosition(int(from));
+        const qsizetype to = finder.toNextBoundary();
+        return std::pair{from, to < 0 ? window.size() : to};
+    };
+    start = FindInLine(m_doc, position, [&](const QString &window, qsizetype offset) {
+        return boundaries(window, offset).first;
+    });
+    end = FindInLine(m_doc, position, [&](const QString &window, qsizetype offset) {
+        return boundaries(window, offset).second;
+    });
 }
 
 bool TextView::HandleMoveKey(QKeyEvent *event)

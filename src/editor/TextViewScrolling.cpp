@@ -94,6 +94,12 @@ void TextView::UpdateRowCounts(const TextDocument::Change &change)
 {
     if (m_rowCounts.empty())
         return;
+    // A text grown past the limit is no longer counted in rows: laying out every piece of a
+    // large paste or undo only to throw the counts away would freeze the window.
+    if (m_doc.Size() > RowCountingLimit) {
+        m_rowCounts.clear();
+        return;
+    }
     const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece,
                                       m_rowCounts.begin() + change.oldEndPiece);
     m_rowCounts.insert(at, size_t(change.newEndPiece - change.firstPiece), 0);
@@ -135,6 +141,33 @@ void TextView::SetTop(VisualLine top)
     verticalScrollBar()->setValue(ScrollValue(m_top));
     m_settingScrollBar = false;
     viewport()->update();
+}
+
+// A click on the scroll bar's track moves by a page of rows, the rows on screen, whatever
+// unit the scroll bar counts: a page of pieces may hold rows the user never saw.
+void TextView::ScrollBarAction(int action)
+{
+    if (action != QAbstractSlider::SliderPageStepAdd
+        && action != QAbstractSlider::SliderPageStepSub)
+        return;
+    VisualLine target = m_top;
+    if (action == QAbstractSlider::SliderPageStepAdd) {
+        // The first row not wholly on screen becomes the top.
+        const qreal height = viewport()->height();
+        qreal filled = 0;
+        for (VisualLine line = m_top;;) {
+            filled += m_layouts.LineHeight(line);
+            target = line;
+            if (filled > height || !m_layouts.Next(line))
+                break;
+        }
+    } else if (VisualLine above = m_top; m_layouts.Previous(above)) {
+        // The rows above the top fill the page, the old top just below it.
+        target = PageTopAbove(above);
+    }
+    SetTop(target);
+    // The scroll bar applies the step itself once this returns: it is told it has arrived.
+    verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
 }
 
 void TextView::scrollContentsBy(int, int)

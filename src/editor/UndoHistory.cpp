@@ -11,8 +11,9 @@ void UndoHistory::Clear()
 void UndoHistory::Record(EditKind kind, Edit edit)
 {
     m_edits.resize(m_done);
-    Edit *run = kind != EditKind::Other && kind == m_lastKind && !m_edits.empty() ? &m_edits.back()
-                                                                                  : nullptr;
+    Edit *run = kind != EditKind::Other && kind == m_lastKind && !m_edits.empty() && !edit.joined
+                    ? &m_edits.back()
+                    : nullptr;
     const bool deletion = edit.inserted.isEmpty() && run && run->inserted.isEmpty();
     if (run && kind == EditKind::Typing && edit.removed.isEmpty()
         && run->position + run->inserted.size() == edit.position) {

@@ -16,6 +16,8 @@ struct Edit
     QString inserted;
     qsizetype cursorBefore;
     qsizetype anchorBefore;
+    // Undone and redone together with the edit before it, as the two halves of a move.
+    bool joined = false;
 };
 
 // The edits that can be undone and redone. A run of typing, or of deleting, undoes as one
@@ -34,6 +36,8 @@ public:
     // The edit to revert, or to make again; the history steps past it.
     const Edit &StepBack();
     const Edit &StepForward();
+    // Whether the edit StepForward would give belongs to the one it just gave.
+    bool NextIsJoined() const { return m_done < m_edits.size() && m_edits[m_done].joined; }
 
 private:
     std::vector<Edit> m_edits;

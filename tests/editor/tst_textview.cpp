@@ -634,6 +634,102 @@ private slots:
         QTEST(recorded, "events");
     }
 
+    // A word is found in the text, not in the piece that shows it: a line of 10,000 letters
+    // is one word for a double click, Ctrl+Right and Ctrl+Backspace alike.
+    void wordsAcrossTheCut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<int>("length");
+        for (const char *kind : Kinds) {
+            QTest::addRow("%s/ctrl-right", kind) << kind << "Ctrl+Right" << 10000 << 10000;
+            QTest::addRow("%s/ctrl-left-from-end", kind)
+                << kind << "Ctrl+End Ctrl+Left" << 0 << 10000;
+            QTest::addRow("%s/ctrl-backspace", kind)
+                << kind << "Ctrl+Right Ctrl+Backspace" << 0 << 0;
+        }
+    }
+    void wordsAcrossTheCut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, script);
+        Editor e = Make(kind);
+        e.load(QString(5000, u'a') + QString(5000, u'B'));
+        Play(e.widget.get(), script);
+        QTEST(int(e.beforeCaret().size()), "caret");
+        QTEST(int(e.text().size()), "length");
+    }
+    void doubleClickTakesAWordAcrossTheCut_data() { AddKindColumn(); }
+    void doubleClickTakesAWordAcrossTheCut()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QString(5000, u'a') + QString(5000, u'B') + QStringLiteral(" next"));
+        QTest::mouseDClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 20));
+        QCOMPARE(e.selected(), QString(5000, u'a') + QString(5000, u'B'));
+    }
+
+    // A click on the scroll bar's track moves at most the rows on screen, whatever the bar
+    // counts: the first row not wholly seen is still on screen after the step.
+    void pageStepSkipsNoRow_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("counted-in-pieces") << 200;
+        QTest::newRow("counted-in-rows") << 100;
+    }
+    void pageStepSkipsNoRow()
+    {
+        QFETCH(int, lines);
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        QStringList text;
+        for (int i = 0; i < lines; ++i)
+            text << QStringLiteral("%1 ").arg(i, 3, 10, QChar(u'0')).repeated(115);
+        e.load(text.join(CrLf));
+        for (int step = 0; step < 3; ++step) {
+            const qsizetype unseen = view->PositionAt(QPoint(6, view->viewport()->height() + 1));
+            view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QVERIFY2(!view->CharacterRect(unseen).isNull(), qPrintable(QString::number(step)));
+        }
+        const qsizetype top = view->PositionAt(QPoint(6, 1));
+        view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
+        // Back up a page: the row just above the old top is on screen.
+        QVERIFY(!view->CharacterRect(top - 3).isNull());
+    }
+
+    // Text handed to other programs has LF breaks, as Linux programs expect.
+    void copiesHandOutLf_data() { AddKindColumn(); }
+    void copiesHandOutLf()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("one\r\ntwo\r\n"));
+        Play(e.widget.get(), QStringLiteral("Ctrl+A Ctrl+C"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("one\ntwo\n"));
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
+                     QStringLiteral("one\ntwo\n"));
+    }
+
+    // Pasting, deleting, undoing and redoing megabytes lays out what is on screen, not every
+    // piece of the text.
+    void largeEditsLayOutOnlyWhatIsShown()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        e.load(QStringLiteral("short"));
+        const QString large(2'000'000, u'x');
+        QGuiApplication::clipboard()->setText(large);
+        for (const char *step : {"Ctrl+V", "Ctrl+Z", "Ctrl+Y", "Ctrl+A Delete", "Ctrl+Z"}) {
+            const qint64 before = view->Layouts().LayoutsMade();
+            Play(view, QString::fromLatin1(step));
+            QVERIFY(!view->grab().isNull());
+            QVERIFY2(view->Layouts().LayoutsMade() - before < 100, step);
+        }
+        QCOMPARE(view->PlainText().size(), large.size() + 5);
+    }
+
     void longLineAcrossPieces()
     {
         Editor e = Make(QStringLiteral("lazy"));

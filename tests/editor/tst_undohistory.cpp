@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// The edit history: which edits undo as one step.
+#include "UndoHistory.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(EditKind)
+
+class UndoHistoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void steps_data()
+    {
+        QTest::addColumn<QList<Edit>>("edits");
+        QTest::addColumn<QList<EditKind>>("kinds");
+        // Each undo step, as its edits' removed > inserted text, the last edit first.
+        QTest::addColumn<QStringList>("steps");
+        using K = QList<EditKind>;
+        const auto edit = [](qsizetype at, const char *removed, const char *inserted,
+                             bool joined = false) {
+            return Edit{at,    QString::fromLatin1(removed), QString::fromLatin1(inserted), 0, 0,
+                        joined};
+        };
+        QTest::newRow("typing-runs-together")
+            << QList<Edit>{edit(0, "", "a"), edit(1, "", "b")}
+            << K{EditKind::Typing, EditKind::Typing} << QStringList{">ab"};
+        QTest::newRow("backspaces-run-together")
+            << QList<Edit>{edit(2, "c", ""), edit(1, "b", "")}
+            << K{EditKind::Deleting, EditKind::Deleting} << QStringList{"bc>"};
+        QTest::newRow("other-edits-stand-alone")
+            << QList<Edit>{edit(0, "", "a"), edit(1, "", "b")}
+            << K{EditKind::Other, EditKind::Other} << QStringList{">b", ">a"};
+        // A move: the text leaves its place and arrives at another, in one step.
+        QTest::newRow("joined-edits-undo-together")
+            << QList<Edit>{edit(5, "", "z"), edit(0, "ab", ""), edit(3, "", "ab", true)}
+            << K{EditKind::Typing, EditKind::Other, EditKind::Other}
+            << QStringList{">ab+ab>", ">z"};
+        QTest::newRow("joined-edit-is-never-merged-into-a-run")
+            << QList<Edit>{edit(0, "", "a"), edit(1, "", "b", true)}
+            << K{EditKind::Typing, EditKind::Typing} << QStringList{">b+>a"};
+    }
+    void steps()
+    {
+        QFETCH(QList<Edit>, edits);
+        QFETCH(QList<EditKind>, kinds);
+        UndoHistory history;
+        for (int i = 0; i < edits.size(); ++i)
+            history.Record(kinds[i], edits[i]);
+        // Undone as the text view undoes: a joined edit goes back with the one before it.
+        QStringList steps;
+        while (history.CanUndo()) {
+            QStringList step;
+            bool joined = false;
+            do {
+                const Edit &e = history.StepBack();
+                step << e.removed + u'>' + e.inserted;
+                joined = e.joined;
+            } while (joined && history.CanUndo());
+            steps << step.join(u'+');
+        }
+        QTEST(steps, "steps");
+        // Redone, the same steps come back in order.
+        qsizetype redone = 0;
+        while (history.CanRedo()) {
+            history.StepForward();
+            while (history.NextIsJoined())
+                history.StepForward();
+            ++redone;
+        }
+        QCOMPARE(redone, steps.size());
+    }
+};
+
+QTEST_GUILESS_MAIN(UndoHistoryTest)
+#include "tst_undohistory.moc"
