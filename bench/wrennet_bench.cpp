@@ -24,12 +24,20 @@
 //   wrennet_bench reference-article <library dir>
 //                                          a QPlainTextEdit of the view's size given the
 //                                          article by setPlainText, to first paint
-// Each prints one line: <milliseconds> <peak resident MiB>.
+//   wrennet_bench large-edits <library dir>
+//                                          the first article open (its click to paint first);
+//                                          then, each until painted: Ctrl+A and Delete, Ctrl+Z,
+//                                          Ctrl+Y; the article pasted into an empty view, and
+//                                          the first fifth of it pasted into a short text
+// Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end and
+// large-edits, which print their steps' milliseconds.
 #include "TApplication.h"
 #include "Unit1.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -186,6 +194,42 @@ int main(int argc, char *argv[])
         answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_Home, Qt::ControlModifier); });
         const double typedAtStart = answer([] { QTest::keyClick(Form1->Memo1, Qt::Key_X); });
         std::printf("%.1f %.1f %d %.1f\n", end, typed, atEnd, typedAtStart);
+        return 0;
+    }
+    if (mode == "large-edits") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        TListBox *list = Form1->ListBox1;
+        TMemo *memo = Form1->Memo1;
+        const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
+        const auto answer = [memo](auto step) {
+            Clock.restart();
+            step();
+            QCoreApplication::processEvents();
+            memo->viewport()->repaint();
+            return Clock.nsecsElapsed() / 1e6;
+        };
+        const auto keys = [memo](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            return [memo, key, modifiers] { QTest::keyClick(memo, key, modifiers); };
+        };
+        const double open =
+            answer([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow); });
+        const QString article = memo->Text();
+        memo->setFocus();
+        const double selectAllDelete = answer([&] {
+            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(memo, Qt::Key_Delete);
+        });
+        const double undo = answer(keys(Qt::Key_Z, Qt::ControlModifier));
+        const double redo = answer(keys(Qt::Key_Y, Qt::ControlModifier));
+        QGuiApplication::clipboard()->setText(article);
+        const double paste = answer(keys(Qt::Key_V, Qt::ControlModifier));
+        memo->SetText(QStringLiteral("A short article.\r\n"));
+        QGuiApplication::clipboard()->setText(article.first(article.size() / 5));
+        const double pasteFifth = answer(keys(Qt::Key_V, Qt::ControlModifier));
+        std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", open, selectAllDelete, undo, redo, paste,
+                    pasteFifth);
         return 0;
     }
     if (mode == "find") {
