@@ -124,6 +124,7 @@ private:
     // Caret moves and keys
     qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
     qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
+    bool LineIsRightToLeft(qsizetype position) const;
     qsizetype VerticalMove(qsizetype position, int lines) const;
     qsizetype VisualLineStart(qsizetype position) const;
     qsizetype VisualLineEnd(qsizetype position) const;

@@ -72,6 +72,14 @@ qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode
     return start + m_layouts.Layout(piece)->previousCursorPosition(int(position - start), mode);
 }
 
+// A line's direction is that of its first strong character, as the layout decides it.
+bool TextView::LineIsRightToLeft(qsizetype position) const
+{
+    const qsizetype line = m_doc.LineOf(position);
+    const qsizetype start = m_doc.LineStart(line);
+    return QStringView(m_doc.Text()).sliced(start, m_doc.LineEnd(line) - start).isRightToLeft();
+}
+
 qsizetype TextView::VerticalMove(qsizetype position, int lines) const
 {
     VisualLine line = m_layouts.LineOfPosition(position);
@@ -166,6 +174,17 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
 {
     const qsizetype at = m_selection.cursor;
     const int page = std::max(1, VisibleLineCount() - 1);
+    // The arrows point on screen: in a right-to-left line the next character lies to the left.
+    if (LineIsRightToLeft(at)) {
+        if (move == QKeySequence::MoveToNextChar)
+            move = QKeySequence::MoveToPreviousChar;
+        else if (move == QKeySequence::MoveToPreviousChar)
+            move = QKeySequence::MoveToNextChar;
+        else if (move == QKeySequence::MoveToNextWord)
+            move = QKeySequence::MoveToPreviousWord;
+        else if (move == QKeySequence::MoveToPreviousWord)
+            move = QKeySequence::MoveToNextWord;
+    }
     switch (move) {
     case QKeySequence::MoveToNextChar:
         // Without Shift, the arrow first ends a selection at its far side.

@@ -177,6 +177,18 @@ private slots:
              "\r\ncd"},
             {"copy-paste", "abc", "", "Shift+Right Shift+Right Ctrl+C End Ctrl+V", "abcab", "abcab",
              ""},
+            // In a right-to-left line the arrows move as they point, on screen.
+            {"rtl/left-moves-left", "\u05D0\u05D1\u05D2", "", "Left", "\u05D0\u05D1\u05D2",
+             "\u05D0", ""},
+            {"rtl/left-at-line-end-goes-to-next-line", "\u05D0\u05D1\r\n\u05D2", "", "End Left",
+             "\u05D0\u05D1\r\n\u05D2", "\u05D0\u05D1\r\n", ""},
+            {"rtl/shift-left-selects", "\u05D0\u05D1\u05D2", "", "Shift+Left Shift+Left",
+             "\u05D0\u05D1\u05D2", "\u05D0\u05D1", "\u05D0\u05D1"},
+            {"rtl/ctrl-left-next-word", "\u05D0\u05D1 \u05D2\u05D3", "", "Ctrl+Left",
+             "\u05D0\u05D1 \u05D2\u05D3", "\u05D0\u05D1 ", ""},
+            {"rtl/ltr-line-after-it-unchanged", "\u05D0\r\nab", "", "Ctrl+End Left", "\u05D0\r\nab",
+             "\u05D0\r\na", ""},
+
             {"cut-paste", "abc", "", "Shift+Right Ctrl+X End Ctrl+V", "bca", "bca", ""},
             {"paste-makes-breaks-crlf", "ab", "1\n2\r3", "Right Ctrl+V", "a1\r\n2\r\n3b",
              "a1\r\n2\r\n3", ""},
