@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "TextDocument.h"
 
+#include "BreakScan.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,18 +24,16 @@ void TextDocument::SetText(const QString &text)
 
 void TextDocument::IndexLines()
 {
-    // Qt's search for one character is vectorised; a loop over the characters is not.
-    const QStringView text(m_text);
-    qsizetype breaks = 0;
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
-        ++breaks;
-    // Counted first, so a text of many short lines never holds a half-grown index twice.
+    // One pass finds every break; the index grows as it goes, a few bytes a line.
     m_lineStarts.clear();
     m_lineStarts.shrink_to_fit();
-    m_lineStarts.reserve(size_t(breaks) + 1);
+    m_lineStarts.reserve(size_t(m_text.size() / 64) + 1);
     m_lineStarts.push_back(0);
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
-        m_lineStarts.push_back(i + 1);
+    ForEachBreak(m_text, [this](qsizetype at, char16_t unit) {
+        if (unit == u'\n')
+            m_lineStarts.push_back(at + 1);
+        return true;
+    });
     IndexLongLines();
 }
 
@@ -227,8 +227,11 @@ TextDocument::Change TextDocument::Replace(qsizetype position, qsizetype length,
     for (auto it = last; it != m_lineStarts.end(); ++it)
         *it += shift;
     std::vector<qsizetype> added;
-    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1))
-        added.push_back(position + i + 1);
+    ForEachBreak(text, [&added, position](qsizetype at, char16_t unit) {
+        if (unit == u'\n')
+            added.push_back(position + at + 1);
+        return true;
+    });
     const auto at = m_lineStarts.erase(first, last);
     m_lineStarts.insert(at, added.begin(), added.end());
     const qsizetype newLastLine = editedLine + qsizetype(added.size());
