@@ -29,6 +29,9 @@ for folder in "${plugin_folders[@]}"; do
     echo "not a plugin" > "$work/program/$folder/libcanary.so"
 done
 program_dir=$(cd "$work/program" && pwd -P)
+# A qt.conf beside the program would name any folder as Qt's plugin folder; the program's
+# own is built in, so this one must not even be read.
+printf '[Paths]\nPrefix=%s\nPlugins=%s\n' "$program_dir" "$program_dir" >"$work/program/qt.conf"
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -77,6 +80,11 @@ for folder in "${plugin_folders[@]}"; do
         failures=$((failures + 1))
     fi
 done
+if grep -E "\"$program_dir/qt6?\.conf\"" "$work/trace" | grep -v ENOENT >"$work/touched"; then
+    echo "FAIL: Qt read the qt.conf beside the program:"
+    head -3 "$work/touched"
+    failures=$((failures + 1))
+fi
 # The trace did see plugins being searched for, where Qt keeps them.
 if ! grep -E 'openat\(.*/platforms", .*O_DIRECTORY\) = [0-9]' "$work/trace" | grep -vqF "\"$program_dir/"; then
     echo "FAIL: the trace shows no search of Qt's installed platforms folder"
