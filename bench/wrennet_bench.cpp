@@ -29,8 +29,13 @@
 //                                          then, each until painted: Ctrl+A and Delete, Ctrl+Z,
 //                                          Ctrl+Y; the article pasted into an empty view, and
 //                                          the first fifth of it pasted into a short text
-// Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end and
-// large-edits, which print their steps' milliseconds.
+//   wrennet_bench scroll <library dir>     the first article open; then frames of scrolling,
+//                                          each event until painted: 300 wheel notches, 300
+//                                          Page Down presses, and the scroll bar's handle
+//                                          dragged from top to bottom in 300 moves; prints the
+//                                          median, 99th percentile and worst frame of each
+// Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits
+// and scroll, which print their steps' milliseconds.
 #include "TApplication.h"
 #include "Unit1.h"
 
@@ -46,11 +51,14 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -230,6 +238,44 @@ int main(int argc, char *argv[])
         const double pasteFifth = answer(keys(Qt::Key_V, Qt::ControlModifier));
         std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", open, selectAllDelete, undo, redo, paste,
                     pasteFifth);
+        return 0;
+    }
+    if (mode == "scroll") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        TListBox *list = Form1->ListBox1;
+        TMemo *memo = Form1->Memo1;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        QCoreApplication::processEvents();
+        memo->setFocus();
+        const auto frames = [memo](int count, auto step) {
+            std::vector<double> times;
+            for (int i = 0; i < count; ++i) {
+                Clock.restart();
+                step(i);
+                QCoreApplication::processEvents();
+                memo->viewport()->repaint();
+                times.push_back(Clock.nsecsElapsed() / 1e6);
+            }
+            std::sort(times.begin(), times.end());
+            std::printf("%.2f %.2f %.2f ", times[times.size() / 2], times[times.size() * 99 / 100],
+                        times.back());
+        };
+        constexpr int Frames = 300;
+        frames(Frames, [memo](int) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, memo->viewport()->mapToGlobal(at), {}, QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(memo->viewport(), &wheel);
+        });
+        frames(Frames, [memo](int) { QTest::keyClick(memo, Qt::Key_PageDown); });
+        QScrollBar *bar = memo->verticalScrollBar();
+        frames(Frames, [bar](int i) {
+            bar->setSliderPosition(int(qint64(bar->maximum()) * (i + 1) / Frames));
+        });
+        std::printf("\n");
         return 0;
     }
     if (mode == "find") {
