@@ -2,7 +2,6 @@
 #include "TListBox.h"
 
 #include "Exception.h"
-#include "TListBoxAccessible.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -85,7 +84,7 @@ QVariant TListBoxItems::data(const QModelIndex &index, int role) const
 
 TListBox::TListBox(QWidget *parent) : QListView(parent), m_items(this)
 {
-    InstallListBoxAccessibility();
+    InstallAccessibility();
     setModel(&m_items);
     setItemDelegate(new OneLineRows(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -69,6 +69,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    // Lets screen readers read and choose the titles of every list box; once is enough.
+    static void InstallAccessibility();
+
     void SearchFor(const QString &text);
     bool HandleNavigationKey(QKeyEvent *event);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "TListBoxAccessible.h"
-
+// Screen readers read and choose the titles of every list box through an accessible list
+// whose rows are table cells.
 #include "TListBox.h"
 
 #include <QAccessibleWidget>
@@ -269,7 +269,7 @@ QAccessibleInterface *ListBoxFactory(const QString &, QObject *object)
 
 } // namespace
 
-void InstallListBoxAccessibility()
+void TListBox::InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(ListBoxFactory), true);
     Q_UNUSED(installed);
