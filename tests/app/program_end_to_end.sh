@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The built program as a person uses it, in a virtual X display: the caption the window
-# system shows, a few clicks and keys, the exit button, exit code 0 — and not one file
-# written anywhere the program could write.
+# system shows, a few clicks and keys, the pages switched both ways by real key presses (the
+# page shown is read from the window's look with ImageMagick), the exit button, exit code 0 —
+# and not one file written anywhere the program could write.
 # usage: program_end_to_end.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
 program=$1 library=$2
@@ -49,11 +50,53 @@ click_at() {
     xdotool mousemove --window "$window" $((($1 * width + 298) / 597)) $((($2 * height + 195) / 391)) click 1
 }
 
-# A title, the next one by key, the about page and back, then the exit button.
+# What a patch of the window looks like, at a point of the designed client area scaled as
+# click_at scales it: the empty foot of the title list, white on the content page and the
+# page's own background on the about page.
+list_foot() {
+    local width height
+    read -r width height < <(xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+    import -window "$window" -crop "$(((40 * width + 298) / 597))x$(((12 * height + 195) / 391))+$(((60 * width + 298) / 597))+$(((305 * height + 195) / 391))" \
+        +repage -format '%#' info:
+}
+
+# Waits for the content page ("content") or any other page ("other") to be shown, as the
+# foot of the title list says; the first look at the content page is the one compared with.
+content_look=
+expect_page() {
+    local look
+    for _ in $(seq 40); do
+        look=$(list_foot)
+        if [ "$1" = content ] && [ "$look" = "$content_look" ]; then return 0; fi
+        if [ "$1" = other ] && [ "$look" != "$content_look" ]; then return 0; fi
+        sleep 0.05
+    done
+    echo "FAIL: after $2 the $1 page is not shown"
+    exit 1
+}
+
+# A title, the next one by key; then the pages by real key presses in both directions, the
+# focus first in the title list, then on the page selectors where it lands when the list is
+# hidden, then in the list again.
 click_at 60 $((33 + 10 + 2 * 19))
 sleep 0.2
-xdotool key --window "$window" Down ctrl+Tab ctrl+Tab
-sleep 0.2
+content_look=$(list_foot)
+xdotool key Down
+xdotool key ctrl+Tab
+expect_page other "Ctrl+Tab in the title list"
+xdotool key ctrl+shift+Tab
+expect_page content "Ctrl+Tab, Ctrl+Shift+Tab"
+xdotool key ctrl+shift+Tab
+expect_page other "Ctrl+Shift+Tab on the page selectors"
+xdotool key ctrl+Tab
+expect_page content "Ctrl+Shift+Tab, Ctrl+Tab"
+click_at 60 $((33 + 10 + 3 * 19))
+xdotool key ctrl+shift+Tab
+expect_page other "Ctrl+Shift+Tab in the title list"
+xdotool key ctrl+shift+Tab
+expect_page content "Ctrl+Shift+Tab twice"
+xdotool key ctrl+Tab
+expect_page other "Ctrl+Tab on the page selectors"
 click_at $((514 + 37)) $((341 + 12))
 
 status=0
