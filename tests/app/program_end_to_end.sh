@@ -3,13 +3,20 @@
 # The built program as a person uses it, in a virtual X display: the caption the window
 # system shows, a few clicks and keys, the pages switched both ways by real key presses (the
 # page shown is read from the window's look with ImageMagick), the exit button, exit code 0 —
-# and not one file written anywhere the program could write.
+# and not one file written anywhere the program could write, nor a process left behind.
 # usage: program_end_to_end.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
 program=$1 library=$2
 
 work=$(mktemp -d)
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+# Every process of the run carries this in its environment, the session bus and whatever it
+# starts included, so one that outlives the run can be found and ended.
+run_mark="WRENNET_END_TO_END_RUN=$work"
+run_processes() { grep -lsxz -F "$run_mark" /proc/[0-9]*/environ | cut -d/ -f3 || true; }
+cleanup() {
+    kill $(jobs -p) $(run_processes) 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT
 
 # The program and its library together, as a user gets them; home and XDG dirs empty.
@@ -17,18 +24,27 @@ mkdir -p "$work/program" "$work/home" "$work/config" "$work/cache" "$work/data" 
 chmod 700 "$work/runtime"
 cp "$program" "$work/program/wrennet"
 cp -r "$library/." "$work/program/"
+# The session bus gets a home and runtime dir of its own: what it keeps there is not the
+# program's writing.
+mkdir -p "$work/bus/home" "$work/bus/runtime"
+chmod 700 "$work/bus/runtime"
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 
-before=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+before=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 
-env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$work/program/wrennet" &
+# The program gets a private session bus, which ends with it. Without one, libdbus would
+# start a bus of its own (dbus-x11's autolaunch) that outlives the run and writes into the
+# empty home.
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/bus/home" XDG_RUNTIME_DIR="$work/bus/runtime" \
+    "$run_mark" dbus-run-session -- \
+    env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$work/program/wrennet" &
 pid=$!
 
 window=
@@ -105,7 +121,16 @@ if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the 
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
 
-after=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+# The bus ends when the program does and takes what it started with it.
+for _ in $(seq 40); do [ -z "$(run_processes)" ] && break; sleep 0.05; done
+left=$(run_processes)
+if [ -n "$left" ]; then
+    echo "FAIL: processes of the run outlived it:"
+    ps -o pid=,args= -p "$(echo $left | tr ' ' ',')" || true
+    exit 1
+fi
+
+after=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 if [ "$before" != "$after" ]; then
     echo "FAIL: the program wrote files:"
     diff <(echo "$before") <(echo "$after") | grep '^>' || true
