@@ -3,8 +3,9 @@
 
 # The packages every build needs.
 WRENNET_BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev libicu-dev)
-# The packages the running program needs and a build does not: the font for the Chinese glyphs.
-WRENNET_RUN_PACKAGES=(fonts-noto-cjk)
+# The packages the running program needs and a build does not: the font for the Chinese glyphs
+# and Qt's translations, for Qt's own words (a text field's menu, a box's buttons).
+WRENNET_RUN_PACKAGES=(fonts-noto-cjk qt6-translations-l10n)
 
 ensure_packages() {
     local missing=() package

@@ -8,9 +8,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 TApplication *Application = nullptr;
@@ -44,6 +46,19 @@ QString SearchOnlyInstalledPlugins()
     return installed;
 }
 
+// The words Qt itself puts in the window (the article view's menu, the OK of the error box)
+// come in the user's language, as in every other program on the desktop. They come from
+// Qt's installed translations only, never from the program's directory, as its plugins do.
+std::unique_ptr<QTranslator> LoadQtTranslation()
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 } // namespace
 
 TApplication::TApplication(const char *programName)
@@ -54,6 +69,10 @@ TApplication::TApplication(const char *programName)
     // The later loads (image formats, icon engines, accessibility) see this one folder too,
     // whatever was added while the application object was made.
     QCoreApplication::setLibraryPaths({plugins});
+    m_qtTranslator = LoadQtTranslation();
+    // The window is drawn left to right whatever the language of Qt's words: a right-to-left
+    // translation would otherwise mirror it.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // Only closing the main window ends the program; an error box closing never does.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;

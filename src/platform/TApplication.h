@@ -12,6 +12,7 @@
 #include <utility>
 
 class QApplication;
+class QTranslator;
 
 // The one application object: it owns the QApplication, creates the main window, runs the
 // message loop, ends it when the main window closes, and shows every error that leaves a
@@ -68,6 +69,8 @@ private:
     int m_argc = 1;
     char *m_argv[2] = {};
     std::unique_ptr<QApplication> m_qapp;
+    // Qt's own words in the user's language; gone before the QApplication is.
+    std::unique_ptr<QTranslator> m_qtTranslator;
     // Cleared when the main window is destroyed, so it never points at a window gone.
     QPointer<TForm> m_mainForm;
     bool m_terminating = false;

@@ -84,7 +84,25 @@ void TForm::showEvent(QShowEvent *event)
     if (!m_placed && !(windowState() & Qt::WindowMaximized)) {
         m_placed = true;
         CentreOnDesktop();
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
     }
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Under X11 the window is placed before the manager has put a frame round it, so the frame
+    // it was centred with is none; the first time it is exposed the manager has framed it and
+    // the frame is known, and the window moves once so that the frame is what is centred.
+    // Without a manager the frame stays none and nothing moves.
+    QWindow *window = windowHandle();
+    if (watched == window && event->type() == QEvent::Expose && window->isExposed()) {
+        window->removeEventFilter(this);
+        if (window->frameMargins() != m_placedWithFrame
+            && !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+            CentreOnDesktop();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::changeEvent(QEvent *event)
@@ -98,10 +116,13 @@ void TForm::changeEvent(QEvent *event)
 
 void TForm::CentreOnDesktop()
 {
-    QMargins frame;
-    if (const QWindow *window = windowHandle())
-        frame = window->frameMargins();
-    const QSize outer = size().grownBy(frame);
-    // move() places the frame's corner, which is what the centring formula gives.
-    move(DesktopCentredPosition(WholeDesktop(), outer));
+    QWindow *window = windowHandle();
+    m_placedWithFrame = window ? window->frameMargins() : QMargins();
+    const QPoint corner = DesktopCentredPosition(WholeDesktop(), size().grownBy(m_placedWithFrame));
+    // The frame's corner goes there. The window knows its frame as soon as the manager has
+    // framed it; the widget learns it later, and its move() would place the client area.
+    if (window)
+        window->setFramePosition(corner);
+    else
+        move(corner);
 }

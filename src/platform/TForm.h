@@ -49,6 +49,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void KeepFixedSize();
@@ -57,4 +58,7 @@ private:
     FormScale m_scale;
     QSize m_clientSize;
     bool m_placed = false;
+    // The frame the window was centred with; a window manager tells its real size only
+    // once it has framed the window.
+    QMargins m_placedWithFrame;
 };

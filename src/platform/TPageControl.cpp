@@ -20,12 +20,18 @@ TPageControl::TPageControl(QWidget *parent, int margin, int selectorHeight)
     m_selectors->setFocusPolicy(Qt::TabFocus);
     connect(m_selectors, &QTabBar::currentChanged, this, &TPageControl::ShowPage);
 
-    for (const auto &[keys, forward] :
-         {std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Tab), true},
-          std::pair{QKeyCombination(Qt::CTRL | Qt::Key_Backtab), false},
-          std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), false},
-          std::pair{QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), false}}) {
-        auto *shortcut = new QShortcut(QKeySequence(keys), this);
+    // X11 and Wayland report Ctrl+Shift+Tab as Backtab with Ctrl and Shift, and offer it to the
+    // shortcuts both as Ctrl+Shift+Tab and as Ctrl+Backtab. Two matching keys make the press
+    // ambiguous and then no shortcut fires, so Ctrl+Backtab without Shift is not one of ours.
+    const std::pair<QList<QKeySequence>, bool> directions[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Tab)}, true},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)},
+         false},
+    };
+    for (const auto &[keys, forward] : directions) {
+        auto *shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this,
                 [this, forward = forward] { SelectNextPage(forward); });

@@ -71,6 +71,7 @@ if [ -n "$deb" ]; then
     dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks Qt: $(dpkg-deb -f "$deb" Depends)"
     dpkg-deb -f "$deb" Depends | grep -q 'libicu' || fail "Depends lacks ICU: $(dpkg-deb -f "$deb" Depends)"
     dpkg-deb -f "$deb" Recommends | grep -q 'fonts-noto-cjk' || fail "Recommends lacks the CJK font"
+    dpkg-deb -f "$deb" Recommends | grep -q 'qt6-translations-l10n' || fail "Recommends lacks Qt's translations"
     if command -v lintian >/dev/null; then
         lintian "$deb" >"$work/lintian.log" 2>&1 || true
         ! grep -q '^E:' "$work/lintian.log" || { cat "$work/lintian.log"; fail "lintian reports errors"; }

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The built program as a person uses it, in a virtual X display: the caption the window
-# system shows, a few clicks and keys, the exit button, exit code 0 — and not one file
-# written anywhere the program could write.
+# system shows, a few clicks and keys, the pages switched both ways by real key presses (the
+# page shown is read from the window's look with ImageMagick), the exit button, exit code 0 —
+# and not one file written anywhere the program could write, nor a process left behind.
 # usage: program_end_to_end.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
 program=$1 library=$2
 
 work=$(mktemp -d)
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+# Every process of the run carries this in its environment, the session bus and whatever it
+# starts included, so one that outlives the run can be found and ended.
+run_mark="WRENNET_END_TO_END_RUN=$work"
+run_processes() { grep -lsxz -F "$run_mark" /proc/[0-9]*/environ | cut -d/ -f3 || true; }
+cleanup() {
+    kill $(jobs -p) $(run_processes) 2>/dev/null || true
+    rm -rf "$work"
+}
 trap cleanup EXIT
 
 # The program and its library together, as a user gets them; home and XDG dirs empty.
@@ -16,18 +24,27 @@ mkdir -p "$work/program" "$work/home" "$work/config" "$work/cache" "$work/data" 
 chmod 700 "$work/runtime"
 cp "$program" "$work/program/wrennet"
 cp -r "$library/." "$work/program/"
+# The session bus gets a home and runtime dir of its own: what it keeps there is not the
+# program's writing.
+mkdir -p "$work/bus/home" "$work/bus/runtime"
+chmod 700 "$work/bus/runtime"
 
 exec 3<> "$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 
-before=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+before=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 
-env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-    XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" \
-    XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
-    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$work/program/wrennet" &
+# The program gets a private session bus, which ends with it. Without one, libdbus would
+# start a bus of its own (dbus-x11's autolaunch) that outlives the run and writes into the
+# empty home.
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/bus/home" XDG_RUNTIME_DIR="$work/bus/runtime" \
+    "$run_mark" dbus-run-session -- \
+    env HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+    XDG_DATA_HOME="$work/data" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
+    "$work/program/wrennet" &
 pid=$!
 
 window=
@@ -49,11 +66,53 @@ click_at() {
     xdotool mousemove --window "$window" $((($1 * width + 298) / 597)) $((($2 * height + 195) / 391)) click 1
 }
 
-# A title, the next one by key, the about page and back, then the exit button.
+# What a patch of the window looks like, at a point of the designed client area scaled as
+# click_at scales it: the empty foot of the title list, white on the content page and the
+# page's own background on the about page.
+list_foot() {
+    local width height
+    read -r width height < <(xwininfo -id "$window" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+    import -window "$window" -crop "$(((40 * width + 298) / 597))x$(((12 * height + 195) / 391))+$(((60 * width + 298) / 597))+$(((305 * height + 195) / 391))" \
+        +repage -format '%#' info:
+}
+
+# Waits for the content page ("content") or any other page ("other") to be shown, as the
+# foot of the title list says; the first look at the content page is the one compared with.
+content_look=
+expect_page() {
+    local look
+    for _ in $(seq 40); do
+        look=$(list_foot)
+        if [ "$1" = content ] && [ "$look" = "$content_look" ]; then return 0; fi
+        if [ "$1" = other ] && [ "$look" != "$content_look" ]; then return 0; fi
+        sleep 0.05
+    done
+    echo "FAIL: after $2 the $1 page is not shown"
+    exit 1
+}
+
+# A title, the next one by key; then the pages by real key presses in both directions, the
+# focus first in the title list, then on the page selectors where it lands when the list is
+# hidden, then in the list again.
 click_at 60 $((33 + 10 + 2 * 19))
 sleep 0.2
-xdotool key --window "$window" Down ctrl+Tab ctrl+Tab
-sleep 0.2
+content_look=$(list_foot)
+xdotool key Down
+xdotool key ctrl+Tab
+expect_page other "Ctrl+Tab in the title list"
+xdotool key ctrl+shift+Tab
+expect_page content "Ctrl+Tab, Ctrl+Shift+Tab"
+xdotool key ctrl+shift+Tab
+expect_page other "Ctrl+Shift+Tab on the page selectors"
+xdotool key ctrl+Tab
+expect_page content "Ctrl+Shift+Tab, Ctrl+Tab"
+click_at 60 $((33 + 10 + 3 * 19))
+xdotool key ctrl+shift+Tab
+expect_page other "Ctrl+Shift+Tab in the title list"
+xdotool key ctrl+shift+Tab
+expect_page content "Ctrl+Shift+Tab twice"
+xdotool key ctrl+Tab
+expect_page other "Ctrl+Tab on the page selectors"
 click_at $((514 + 37)) $((341 + 12))
 
 status=0
@@ -62,7 +121,16 @@ if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the 
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
 
-after=$(cd "$work" && find . -path ./display -prune -o -print | sort)
+# The bus ends when the program does and takes what it started with it.
+for _ in $(seq 40); do [ -z "$(run_processes)" ] && break; sleep 0.05; done
+left=$(run_processes)
+if [ -n "$left" ]; then
+    echo "FAIL: processes of the run outlived it:"
+    ps -o pid=,args= -p "$(echo $left | tr ' ' ',')" || true
+    exit 1
+fi
+
+after=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 if [ "$before" != "$after" ]; then
     echo "FAIL: the program wrote files:"
     diff <(echo "$before") <(echo "$after") | grep '^>' || true

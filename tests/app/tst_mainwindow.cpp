@@ -168,32 +168,50 @@ private slots:
     {
         QTest::addColumn<QString>("focusOn");
         QTest::addColumn<bool>("cycles");
-        QTest::newRow("page-selectors") << "PageSelectors" << true;
-        QTest::newRow("title-list") << "ListBox1" << true;
-        QTest::newRow("article-view") << "Memo1" << true;
-        QTest::newRow("exit-button") << "Button1" << false;
+        QTest::addColumn<int>("backKey");
+        QTest::addColumn<Qt::KeyboardModifiers>("backModifiers");
+        const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+        // X11 and Wayland send Ctrl+Shift+Tab as Backtab; other sources send it as Tab.
+        QTest::newRow("page-selectors/backtab")
+            << "PageSelectors" << true << int(Qt::Key_Backtab) << ctrlShift;
+        QTest::newRow("page-selectors/tab")
+            << "PageSelectors" << true << int(Qt::Key_Tab) << ctrlShift;
+        QTest::newRow("title-list/backtab")
+            << "ListBox1" << true << int(Qt::Key_Backtab) << ctrlShift;
+        QTest::newRow("title-list/tab") << "ListBox1" << true << int(Qt::Key_Tab) << ctrlShift;
+        QTest::newRow("article-view/backtab")
+            << "Memo1" << true << int(Qt::Key_Backtab) << ctrlShift;
+        QTest::newRow("exit-button/backtab")
+            << "Button1" << false << int(Qt::Key_Backtab) << ctrlShift;
     }
 
-    // Ctrl+Tab and Ctrl+Shift+Tab switch pages while the focus is on the selectors or in a page.
+    // Ctrl+Tab and Ctrl+Shift+Tab switch pages while the focus is on the selectors or in a page;
+    // with two pages, either direction twice comes back to the first.
     void pageCycling()
     {
         QFETCH(QString, focusOn);
         QFETCH(bool, cycles);
+        QFETCH(int, backKey);
+        QFETCH(Qt::KeyboardModifiers, backModifiers);
         Window form = CreateWindowWithOneTitle();
         ShowAndActivate(form.get());
         auto *target = form->findChild<QWidget *>(focusOn);
         target->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), target);
 
-        QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+        const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus && focus->isVisible());
+            QTest::keyClick(focus, key, modifiers);
+        };
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(TabIndex(form.get()), cycles ? 1 : 0);
-        QWidget *now = QApplication::focusWidget();
-        QVERIFY(now && now->isVisible());
-        QTest::keyClick(now, Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(TabIndex(form.get()), 0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
-                        Qt::ControlModifier | Qt::ShiftModifier);
+        press(Qt::Key(backKey), backModifiers);
         QCOMPARE(TabIndex(form.get()), cycles ? 1 : 0);
+        press(Qt::Key(backKey), backModifiers);
+        QCOMPARE(TabIndex(form.get()), 0);
     }
 
     // A maximised start stretches what is aligned and leaves the rest where it was.
