@@ -26,6 +26,14 @@
 // - A line longer than a piece wraps early at the cut in the view, so a vertical move, a
 //   click or a new size in a text with such a line may land elsewhere. There only the text
 //   is compared, and the plain-text edit is given the view's caret and selection.
+// - Undo and redo put the view's caret and selection back where they were before the edit;
+//   the plain-text edit puts its caret at the end of what changed. After them only the text
+//   is compared, and the plain-text edit is given the view's caret and selection.
+// - A screen reader's replace is one step of the view's undo history, and two of the
+//   plain-text edit's, which then undoes half of it. It is made one step there.
+// - A press in the margin above the first row puts the plain-text edit's caret at the start
+//   of the text, wherever the press is along the row; the view takes the position on the
+//   row. Presses are made below the margin.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 //
@@ -310,14 +318,21 @@ qsizetype ViewPosition(const QString &viewText, qsizetype oracle)
 }
 
 // A position given to the view, as the view keeps it: inside the text, off the middle of a
-// break or of a surrogate pair; then counted as the plain-text edit counts.
-qsizetype OraclePosition(const QString &viewText, qsizetype position)
+// break or of a surrogate pair.
+qsizetype KeptPosition(const QString &viewText, qsizetype position)
 {
     position = std::clamp<qsizetype>(position, 0, viewText.size());
     if (position > 0 && position < viewText.size()
         && ((viewText[position] == u'\n' && viewText[position - 1] == u'\r')
             || (viewText[position].isLowSurrogate() && viewText[position - 1].isHighSurrogate())))
         --position;
+    return position;
+}
+
+// That position counted as the plain-text edit counts.
+qsizetype OraclePosition(const QString &viewText, qsizetype position)
+{
+    position = KeptPosition(viewText, position);
     return position - QStringView(viewText).first(position).count(u'\n');
 }
 
@@ -482,18 +497,24 @@ void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers)
 }
 
 // A point where a button is pressed: in the viewport, where the mouse must be for the view
-// to get the press.
+// to get the press, below the margin above the first row.
 QPoint PressPoint(Bytes &in, const TextView &view)
 {
     const QSize size = view.viewport()->size();
-    return QPoint(in.Next() * size.width() / 256, in.Next() * size.height() / 256);
+    // Read one after the other: the order of a call's arguments is the compiler's choice.
+    const int x = in.Next() * size.width() / 256;
+    const int margin = int(PieceLayouts::Margin);
+    const int y = margin + in.Next() * (size.height() - margin) / 256;
+    return QPoint(x, y);
 }
 
 // A point the mouse moves to with the button held: anywhere, a little past each edge too,
 // where a drag scrolls the view.
 QPoint MovePoint(Bytes &in)
 {
-    return QPoint(in.Next() * 420 / 256 - 12, in.Next() * 340 / 256 - 20);
+    const int x = in.Next() * 420 / 256 - 12;
+    const int y = in.Next() * 340 / 256 - 20;
+    return QPoint(x, y);
 }
 
 bool HasSelection(const Pair &p)
@@ -600,6 +621,9 @@ void Step(Pair &p, Bytes &in)
             g_stepKind = "page-key";
         else if (std::find(std::begin(rowKeys), std::end(rowKeys), pressed) != std::end(rowKeys))
             g_stepKind = "vertical-key";
+        else if (key.key == (Ctrl | Qt::Key_Z) || key.key == (Ctrl | Qt::Key_Y)
+                 || key.key == (Ctrl | Shift | Qt::Key_Z))
+            g_stepKind = "undo-key";
         else
             g_stepKind = "key";
         const auto press = [&key](QWidget *w) {
@@ -727,10 +751,14 @@ void Step(Pair &p, Bytes &in)
                 return viewText.size() + oracle - size;
             return ViewPosition(viewText, oracle);
         };
-        const qsizetype start = std::clamp<qsizetype>(caret + from, 0, size);
-        const qsizetype end = std::clamp<qsizetype>(start + length, 0, size);
         const qsizetype viewStart = inView(caret + from);
-        const qsizetype viewEnd = inView(start + length);
+        const qsizetype viewEnd = inView(std::clamp<qsizetype>(caret + from, 0, size) + length);
+        const qsizetype viewLength = viewEnd - std::clamp<qsizetype>(viewStart, 0, viewText.size());
+        // The plain-text edit gets the ends the view keeps.
+        const qsizetype keptStart = KeptPosition(viewText, viewStart);
+        const qsizetype start = OraclePosition(viewText, keptStart);
+        const qsizetype end =
+            OraclePosition(viewText, keptStart + std::max<qsizetype>(0, viewLength));
         const qsizetype viewCaret = view.CursorPosition();
         const bool selected = HasSelection(p);
         Both(
@@ -747,8 +775,7 @@ void Step(Pair &p, Bytes &in)
                     CaretAfterEdit(edit, int(start), commit);
             },
             [&] {
-                InputMethod(&view, QString(), commit, int(viewStart - viewCaret),
-                            int(viewEnd - std::clamp<qsizetype>(viewStart, 0, viewText.size())));
+                InputMethod(&view, QString(), commit, int(viewStart - viewCaret), int(viewLength));
             });
         break;
     }
@@ -779,8 +806,17 @@ void Step(Pair &p, Bytes &in)
                     .arg(start)
                     .arg(end)
                     .arg(Quoted(text)));
-            Both([&] { editEditable->replaceText(oracleStart, oracleEnd, text); },
-                 [&] { viewEditable->replaceText(start, end, text); });
+            // The plain-text edit's own replace is two steps of its undo history; the view's
+            // is one, as a typed replacement of a selection is in both. The plain-text edit
+            // is given the edit as one step.
+            Both(
+                [&] {
+                    QTextCursor cursor(edit.document());
+                    cursor.setPosition(oracleStart);
+                    cursor.setPosition(oracleEnd, QTextCursor::KeepAnchor);
+                    cursor.insertText(text);
+                },
+                [&] { viewEditable->replaceText(start, end, text); });
         }
         if (oracleStart != oracleEnd || !text.isEmpty())
             CaretAfterEdit(edit, std::min(oracleStart, oracleEnd), text);
@@ -901,7 +937,7 @@ Finding Compare(const Pair &p, const QString &editClipboard, const QString &view
     const QTextCursor cursor = p.edit->textCursor();
     const qsizetype editCaret = ViewPosition(viewText, cursor.position());
     const qsizetype editAnchor = ViewPosition(viewText, cursor.anchor());
-    if (DependsOnRows(p)) {
+    if (DependsOnRows(p) || qstrcmp(g_stepKind, "undo-key") == 0) {
         TakeViewCaret(p);
     } else if (editCaret != view.CursorPosition() || editAnchor != view.AnchorPosition()) {
         return {"caret", "the carets or selections differ",
