@@ -763,7 +763,7 @@ void Step(Pair &p, Bytes &in)
         const bool selected = HasSelection(p);
         Both(
             [&] {
-                if (selected) {
+                if (selected && (!commit.isEmpty() || viewLength > 0)) {
                     QTextCursor cursor = edit.textCursor();
                     cursor.removeSelectedText();
                     edit.setTextCursor(cursor);
