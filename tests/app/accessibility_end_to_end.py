@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+# The program as a screen reader meets it: a listener subscribed to the text events of every
+# application, while a person opens articles and types into the article view. Run by
+# accessibility_end_to_end.sh inside a display and a session bus of its own.
+# usage: accessibility_end_to_end.py <pid of the program>
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+pid = int(sys.argv[1])
+events = []
+
+
+def record(event):
+    try:
+        name = event.source.name
+        role = event.source.getRole()
+    except Exception:  # the source may be gone by now
+        name, role = None, None
+    events.append((event.type, name, role, event.detail1, event.detail2, event.any_data))
+
+
+for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed"):
+    pyatspi.Registry.registerEventListener(record, kind)
+
+
+def pump(seconds):
+    """Lets the listener take in events for a while, as a screen reader's loop does."""
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.01)
+
+
+def wait_for(what, seconds=10):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = what()
+        if found:
+            return found
+        pump(0.05)
+    return None
+
+
+def fail(message):
+    print("FAIL: " + message)
+    for event in events[-30:]:
+        print("  event:", event)
+    sys.exit(1)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def find(root, test):
+    return pyatspi.findDescendant(root, test, breadth_first=True)
+
+
+app = wait_for(application, 20)
+if app is None:
+    fail("the program did not show up on the accessibility bus")
+
+
+def check_windows(when):
+    # An error box is a second top-level window, or a dialog or alert anywhere in the program.
+    windows = [app.getChildAtIndex(i) for i in range(app.childCount)]
+    roles = [w.getRole() for w in windows if w is not None]
+    if len(roles) != 1 or roles[0] in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT):
+        fail(f"{when}: top-level windows {[pyatspi.Accessible.getRoleName(w) for w in windows]}")
+    boxes = find(app, lambda a: a.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT))
+    if boxes is not None:
+        fail(f"{when}: a box appeared: {boxes.name}")
+    shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True).stdout.split()
+    if len(shown) != 1:
+        fail(f"{when}: {len(shown)} windows are shown")
+
+
+def click(accessible, dx=0.5, dy=0.5):
+    extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x = extents.x + int(extents.width * dx)
+    y = extents.y + int(extents.height * dy)
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+memo = wait_for(lambda: find(app, lambda a: a.name == "文章"))
+if memo is None or memo.getRole() != pyatspi.ROLE_TEXT:
+    fail("no article view named 文章 with the text role")
+titles = wait_for(lambda: find(app, lambda a: a.getRole() in (pyatspi.ROLE_LIST,
+                                                                pyatspi.ROLE_LIST_BOX)))
+if titles is None or titles.childCount < 3:
+    fail("no title list with three titles")
+check_windows("at the start")
+
+# Each title opened: the view tells of its new text, and nothing else opens.
+text = memo.queryText()
+for row in (1, 2, 0):
+    events.clear()
+    click(titles.getChildAtIndex(row))
+    changed = wait_for(lambda: [e for e in events if e[0].startswith("object:text-changed")
+                                and e[1] == "文章"])
+    if not changed:
+        fail(f"no text-changed event from the article view after opening title {row}")
+    pump(0.3)
+    count = text.characterCount
+    for kind, _, _, offset, length, data in events:
+        if kind.startswith("object:text-changed:insert") and (offset < 0 or offset + length > count
+                                                              or length != len(data)):
+            fail(f"an insert at {offset} of {length} ({data!r}) in a text of {count}")
+        if kind == "object:text-caret-moved" and not 0 <= offset <= count:
+            fail(f"the caret moved to {offset} in a text of {count}")
+    check_windows(f"after opening title {row}")
+
+# Typed at the end of the article: one insert per key, each where the one before ended,
+# and the caret after each.
+click(memo, 0.5, 0.2)
+subprocess.run(["xdotool", "key", "ctrl+End"], check=True)
+wait_for(lambda: text.caretOffset == text.characterCount, 5)
+end = text.characterCount
+events.clear()
+subprocess.run(["xdotool", "type", "--delay", "40", "hello"], check=True)
+inserts = wait_for(lambda: (lambda found: found if len(found) >= 5 else None)(
+    [e for e in events if e[0] == "object:text-changed:insert" and e[1] == "文章"]))
+if not inserts:
+    fail("typing gave no five text-changed:insert events")
+expected = [("object:text-changed:insert", "文章", pyatspi.ROLE_TEXT, end + i, 1, c)
+            for i, c in enumerate("hello")]
+if [e[:6] for e in inserts] != expected:
+    fail(f"typed inserts {inserts}")
+carets = [e[3] for e in events if e[0] == "object:text-caret-moved" and e[1] == "文章"]
+if carets[-1:] != [end + 5] or carets != sorted(carets):
+    fail(f"caret moves {carets} while typing after {end}")
+if text.getText(end, end + 5) != "hello":
+    fail(f"the view holds {text.getText(end, end + 5)!r} where hello was typed")
+
+# A selection made with the keyboard is told as one.
+events.clear()
+subprocess.run(["xdotool", "key", "shift+Home"], check=True)
+selections = wait_for(lambda: [e for e in events if e[0] == "object:text-selection-changed"])
+if not selections:
+    fail("no text-selection-changed event for shift+Home")
+start, stop = text.getSelection(0)
+if stop != end + 5 or start >= stop:
+    fail(f"the selection is {start}-{stop}")
+check_windows("after typing")
+
+# Still answering: the accessibility bus and the window system both get an answer.
+if application() is None or app.name == "":
+    fail("the program no longer answers on the accessibility bus")
+if subprocess.run(["xdotool", "search", "--pid", str(pid)], capture_output=True).returncode != 0:
+    fail("the program's window is gone")
+print(f"{len(events)} events after the selection, {len(inserts)} inserts typed")

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The built program with a screen reader's listener subscribed, as on a desktop: a virtual X
+# display, a session bus of its own, the accessibility bus started by its launcher and told
+# that a screen reader is on. Articles are opened and text typed with real X events; the
+# listener checks what it hears and that no error box opens (accessibility_end_to_end.py).
+# usage: accessibility_end_to_end.sh <wrennet executable> <bundled library directory>
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+program=$1 library=$2
+
+# A session bus of our own, so the test neither sees nor disturbs a desktop's.
+if [ -z "${WRENNET_PRIVATE_BUS:-}" ]; then
+    WRENNET_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d)
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+mkdir -p "$work/program" "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+cp "$program" "$work/program/wrennet"
+cp -r "$library/." "$work/program/"
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display") HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+# GSettings keeps the accessibility switch in memory rather than in a desktop's dconf.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
+
+# The accessibility bus, as a desktop session starts it, with a screen reader on: Qt reads
+# that switch when it starts and turns its bridge on.
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+for _ in $(seq 200); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.05
+done
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null
+
+QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 "$work/program/wrennet" >"$work/program.log" 2>&1 &
+pid=$!
+for _ in $(seq 600); do
+    xdotool search --name '^Wrennet1' >/dev/null 2>&1 && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+done
+sleep 0.5
+
+status=0
+/usr/bin/python3 "$here/accessibility_end_to_end.py" "$pid" || status=$?
+if ! kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the program ended"
+    status=1
+fi
+if grep -E 'ERROR: AddressSanitizer|runtime error:' "$work/program.log"; then status=1; fi
+[ "$status" -eq 0 ] || { echo "program output:"; tail -40 "$work/program.log"; exit "$status"; }
+echo "1 passed, 0 failed"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs a command as on a desktop with a screen reader listening: a virtual X display, a
+# session bus of its own, the accessibility bus told that a screen reader is on, and a
+# listener subscribed to every object event, so that Qt's bridge turns each accessibility
+# event of the program into what it sends. The command's exit code is returned.
+# usage: with_screen_reader.sh <command> [arguments]
+set -euo pipefail
+if [ -z "${WRENNET_PRIVATE_BUS:-}" ]; then
+    WRENNET_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
+work=$(mktemp -d)
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
+
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -1 "$work/display") XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+for _ in $(seq 200); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+        >/dev/null 2>&1 && break
+    sleep 0.05
+done
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    variant:boolean:true >/dev/null
+
+# The listener: Qt's bridge sends only the events somebody has asked for.
+/usr/bin/python3 -c '
+import pyatspi
+pyatspi.Registry.registerEventListener(lambda event: None, "object", "window", "focus")
+open("'"$work/listening"'", "w").close()
+pyatspi.Registry.start()
+' >/dev/null 2>&1 &
+for _ in $(seq 200); do [ -e "$work/listening" ] && break; sleep 0.05; done
+
+status=0
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$@" || status=$?
+exit "$status"
