@@ -732,12 +732,25 @@ private slots:
         auto *view = static_cast<TextView *>(e.widget.get());
         e.load(QStringLiteral("short"));
         const QString large(2'000'000, u'x');
-        QGuiApplication::clipboard()->setText(large);
-        for (const char *step : {"Ctrl+V", "Ctrl+Z", "Ctrl+Y", "Ctrl+A Delete", "Ctrl+Z"}) {
+        // Made through the view's functions, not keys or the clipboard: the keys of redo and
+        // the clipboard's way differ between platforms, and the suite also runs on X11.
+        const auto paste = [&] { view->ReplaceRange(view->CursorPosition(), 0, large); };
+        const std::pair<const char *, std::function<void()>> steps[] = {
+            {"paste", paste},
+            {"undo", [&] { view->Undo(); }},
+            {"redo", [&] { view->Redo(); }},
+            {"delete-all",
+             [&] {
+                 view->SelectAll();
+                 view->Delete();
+             }},
+            {"undo-delete", [&] { view->Undo(); }},
+        };
+        for (const auto &[name, step] : steps) {
             const qint64 before = view->Layouts().LayoutsMade();
-            Play(view, QString::fromLatin1(step));
+            step();
             QVERIFY(!view->grab().isNull());
-            QVERIFY2(view->Layouts().LayoutsMade() - before < 100, step);
+            QVERIFY2(view->Layouts().LayoutsMade() - before < 100, name);
         }
         QCOMPARE(view->PlainText().size(), large.size() + 5);
     }
