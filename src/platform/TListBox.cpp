@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TListBox.h"
 
+#include "CaseFolding.h"
 #include "Exception.h"
 
 #include <QKeyEvent>

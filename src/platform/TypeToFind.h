@@ -30,8 +30,3 @@ private:
     qint64 m_lastKey = 0;
     bool m_anyKey = false;
 };
-
-// Whether text begins with prefix when both are compared under full Unicode case folding,
-// so "é" finds "École" and "straße" finds "STRASSE".
-bool StartsWithCaseFolded(QStringView text, QStringView foldedPrefix);
-QString CaseFolded(QStringView text);

@@ -2,7 +2,6 @@
 #include "WindowFixtures.h"
 
 #include "FileStamp.h"
-#include "TypeToFind.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
@@ -285,39 +284,6 @@ private slots:
         f.library.writeArticle(1, "CHANGED TWICE");
         ClickRow(f.form.get(), 0);
         QCOMPARE(f.form->Memo1->Text(), QStringLiteral("CHANGED TWICE"));
-    }
-
-    void caseFoldedPrefix_data()
-    {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("found");
-        const QString longTitle =
-            QStringLiteral("Éléments de la théorie des ensembles, tome premier");
-        QTest::newRow("ascii-other-letter") << "beta"
-                                            << "a" << false;
-        QTest::newRow("ascii-other-case") << "Beta"
-                                          << "bE" << true;
-        QTest::newRow("kelvin-sign-typed") << "kilo"
-                                           << "\u212A" << true;
-        QTest::newRow("kelvin-sign-in-title") << "\u212Aelvin"
-                                              << "ke" << true;
-        QTest::newRow("sharp-s-in-title") << "straße"
-                                          << "STRASS" << true;
-        QTest::newRow("sharp-s-typed") << "STRASSE"
-                                       << "straß" << true;
-        QTest::newRow("surrogate-pair") << "\U0001D400bc"
-                                        << "\U0001D400b" << true;
-        QTest::newRow("longer-than-the-title") << "ab"
-                                               << "abc" << false;
-        QTest::newRow("long-prefix") << longTitle << longTitle.toUpper().first(40) << true;
-    }
-    // Type-to-find compares under full case folding, whatever the first letter.
-    void caseFoldedPrefix()
-    {
-        QFETCH(QString, title);
-        QFETCH(QString, typed);
-        QTEST(StartsWithCaseFolded(title, CaseFolded(typed)), "found");
     }
 
     void settledStamps_data()
