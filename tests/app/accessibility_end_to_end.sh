@@ -7,6 +7,7 @@
 # usage: accessibility_end_to_end.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/accessibility_bus.sh"
 program=$1 library=$2
 
 # A session bus of our own, so the test neither sees nor disturbs a desktop's.
@@ -30,17 +31,7 @@ export DISPLAY=:$(head -1 "$work/display") HOME="$work/home" XDG_RUNTIME_DIR="$w
 # GSettings keeps the accessibility switch in memory rather than in a desktop's dconf.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
 
-# The accessibility bus, as a desktop session starts it, with a screen reader on: Qt reads
-# that switch when it starts and turns its bridge on.
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-for _ in $(seq 200); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.05
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
-    variant:boolean:true >/dev/null
+start_accessibility_bus
 
 QT_QPA_PLATFORM=xcb QT_ACCESSIBILITY=1 "$work/program/wrennet" >"$work/program.log" 2>&1 &
 pid=$!

@@ -4,10 +4,12 @@
 # look there for plugins. The built program runs beside its library and a folder of every
 # kind Qt loads plugins from, each holding a plugin file, and is traced while a title is
 # opened, the about page is shown and the exit button is pressed: nothing under those
-# folders may be touched, while Qt's installed plugin folder is searched as usual.
+# folders may be touched, while Qt's installed plugin folder is searched as usual. The program
+# runs on a session bus of its own, and no process of the run may outlive it.
 # Needs strace (scripts/test installs it).
 # usage: plugin_search.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$1 library=$2
 
 command -v strace >/dev/null || { echo "FAIL: strace is not installed (scripts/test installs it)"; exit 1; }
@@ -15,11 +17,12 @@ command -v strace >/dev/null || { echo "FAIL: strace is not installed (scripts/t
 if ! strace -o /dev/null true 2>/dev/null; then echo "SKIP: this machine does not allow tracing"; exit 77; fi
 
 work=$(mktemp -d)
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+source "$here/../support/run_processes.sh"
+cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
-mkdir -p "$work/program" "$work/home" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/program" "$work/home" "$work/runtime" "$work/bus/home" "$work/bus/runtime"
+chmod 700 "$work/runtime" "$work/bus/runtime"
 cp "$program" "$work/program/wrennet"
 cp -r "$library/." "$work/program/"
 plugin_folders=(platforms platformthemes platforminputcontexts styles imageformats iconengines
@@ -38,7 +41,12 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display")
 
-env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+# A session bus of the run's own, which ends with the program: without one, libdbus would
+# start a bus itself (dbus-x11's autolaunch) that outlives the run and writes into its home.
+# The bus is not traced: only the program's own looking counts.
+env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$work/bus/home" XDG_RUNTIME_DIR="$work/bus/runtime" \
+    "$run_mark" dbus-run-session -- \
+    env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=xcb ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
     strace -f -qq -e trace=%file -o "$work/trace" "$work/program/wrennet" &
 pid=$!
@@ -50,6 +58,8 @@ for _ in $(seq 1200); do
     sleep 0.05
 done
 [ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+# The search for what outlives the run must see the run while it lasts.
+run_processes | grep -qx "$pid" || { echo "FAIL: the run's processes cannot be found"; exit 1; }
 sleep 0.5
 
 # Clicks at a point of the window as it is laid out, a 597 x 391 client area, scaled by the
@@ -71,6 +81,7 @@ if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the 
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
+expect_no_process_left
 
 failures=0
 for folder in "${plugin_folders[@]}"; do

@@ -6,13 +6,11 @@
 # and not one file written anywhere the program could write, nor a process left behind.
 # usage: program_end_to_end.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=$1 library=$2
 
 work=$(mktemp -d)
-# Every process of the run carries this in its environment, the session bus and whatever it
-# starts included, so one that outlives the run can be found and ended.
-run_mark="WRENNET_END_TO_END_RUN=$work"
-run_processes() { grep -lsxz -F "$run_mark" /proc/[0-9]*/environ | cut -d/ -f3 || true; }
+source "$here/../support/run_processes.sh"
 cleanup() {
     kill $(jobs -p) $(run_processes) 2>/dev/null || true
     rm -rf "$work"
@@ -121,14 +119,7 @@ if kill -0 "$pid" 2>/dev/null; then echo "FAIL: the exit button did not end the 
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit code $status"; exit 1; }
 
-# The bus ends when the program does and takes what it started with it.
-for _ in $(seq 40); do [ -z "$(run_processes)" ] && break; sleep 0.05; done
-left=$(run_processes)
-if [ -n "$left" ]; then
-    echo "FAIL: processes of the run outlived it:"
-    ps -o pid=,args= -p "$(echo $left | tr ' ' ',')" || true
-    exit 1
-fi
+expect_no_process_left
 
 after=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 if [ "$before" != "$after" ]; then

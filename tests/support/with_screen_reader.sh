@@ -6,6 +6,7 @@
 # event of the program into what it sends. The command's exit code is returned.
 # usage: with_screen_reader.sh <command> [arguments]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/accessibility_bus.sh"
 if [ -z "${WRENNET_PRIVATE_BUS:-}" ]; then
     WRENNET_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -20,15 +21,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -1 "$work/display") XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory
 
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-for _ in $(seq 200); do
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
-    sleep 0.05
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
-    variant:boolean:true >/dev/null
+start_accessibility_bus
 
 # The listener: Qt's bridge sends only the events somebody has asked for.
 /usr/bin/python3 -c '
