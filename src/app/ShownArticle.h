@@ -16,6 +16,8 @@ class ShownArticle
 public:
     // Shows the article at path in memo, reading it unless the view already holds it.
     void ShowIn(TMemo *memo, const QByteArray &path);
+    // Whether the view shows an article (it is empty until a title is first chosen).
+    bool Any() const { return !m_path.isEmpty(); }
 
 private:
     QByteArray m_path;

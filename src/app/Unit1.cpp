@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include <QShortcut>
 
 TForm1 *Form1 = nullptr;
 QString AppCode;
@@ -169,6 +170,14 @@ void TForm1::WireEvents()
     ConnectHandler(Button2, &TButton::clicked, this, &TForm1::Button2Click);
     ConnectHandler(ListBox1, &TListBox::selectedByUser, this, &TForm1::ListBox1Click);
     ConnectHandler(Label1, &TLabel::clicked, this, &TForm1::Label1Click);
+    // Find works from the titles too, once they have opened an article; in the view itself
+    // the view handles it.
+    auto *findFromTitles =
+        new QShortcut(QKeySequence::Find, ListBox1, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(findFromTitles, &QShortcut::activated, this, [this] {
+        if (m_shownArticle.Any())
+            Memo1->OpenFindBar();
+    });
 }
 
 void TForm1::FormCreate()

@@ -217,6 +217,12 @@ void TextView::SetCursorPosition(qsizetype position, bool keepAnchor)
     MoveCursor(position, keepAnchor);
 }
 
+void TextView::SetSelection(qsizetype anchor, qsizetype cursor)
+{
+    m_goalX = -1;
+    Select(anchor, cursor);
+}
+
 void TextView::SelectAll()
 {
     m_goalX = -1;

@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QString>
 #include <QTextLayout>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -48,6 +49,8 @@ public:
     qsizetype SelectionStart() const { return m_selection.Start(); }
     qsizetype SelectionEnd() const { return m_selection.End(); }
     QString SelectedText() const;
+    // Selects from anchor to cursor, the caret at cursor, and scrolls the caret into view.
+    void SetSelection(qsizetype anchor, qsizetype cursor);
 
     // An edit as the user makes it: undoable, the caret after the new text, its line breaks
     // made CR LF. The range may come from outside: a negative length counts backwards, and
@@ -73,6 +76,17 @@ public:
     // an empty rectangle for a position that is not on screen or not in the text.
     QRect CharacterRect(qsizetype position) const;
     qsizetype PositionAt(QPoint point) const;
+
+    // Ranges of text to mark in a colour of their own, such as the other matches of a
+    // search: while painting, the view asks for those that meet the text on screen, from
+    // position from to position to, and draws them under the selection.
+    using MarkedRanges = std::function<void(qsizetype from, qsizetype to,
+                                            std::vector<std::pair<qsizetype, qsizetype>> &ranges)>;
+    void SetMarkedRanges(MarkedRanges find);
+    // Pixels at the bottom of the view that something lies over, such as a find bar: the
+    // caret is kept above them, page steps leave them out, and the end of the text can be
+    // scrolled up above them.
+    void SetCoveredBottom(int pixels);
 
 Q_SIGNALS:
     void textChanged();
@@ -120,6 +134,7 @@ private:
     void EnsureCursorVisible();
     int VisibleLineCount() const;
     void Zoom(int steps);
+    qreal UncoveredHeight() const;
 
     // Caret moves and keys
     qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
@@ -156,6 +171,9 @@ private:
     TextSelection m_selection;
     UndoHistory m_history;
     qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
+
+    MarkedRanges m_markedRanges;
+    int m_coveredBottom = 0;
 
     VisualLine m_top;
     VisualLine m_maxTop;

@@ -6,6 +6,20 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace {
+
+// The colour other matches of a search are marked in, light enough for text on it to read
+// as it does on the page, and apart from the selection's.
+const QColor MarkedBackground(0xFF, 0xE0, 0x70);
+
+} // namespace
+
+void TextView::SetMarkedRanges(MarkedRanges find)
+{
+    m_markedRanges = std::move(find);
+    viewport()->update();
+}
+
 void TextView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -19,12 +33,30 @@ void TextView::paintEvent(QPaintEvent *)
     selected.setBackground(colours.brush(QPalette::Highlight));
     selected.setForeground(colours.brush(QPalette::HighlightedText));
 
-    qreal y = -m_layouts.LineTop(m_top);
+    const qreal top = -m_layouts.LineTop(m_top);
     const qreal height = viewport()->height();
+    std::vector<std::pair<qsizetype, qsizetype>> marked;
+    if (m_markedRanges) {
+        qsizetype last = m_top.piece;
+        for (qreal y = top + m_layouts.PieceHeight(last);
+             y < height && last + 1 < m_doc.PieceCount();)
+            y += m_layouts.PieceHeight(++last);
+        m_markedRanges(m_doc.PieceAt(m_top.piece).start, m_doc.PieceAt(last).end, marked);
+    }
+    QTextCharFormat markedFormat;
+    markedFormat.setBackground(MarkedBackground);
+
+    qreal y = top;
     for (qsizetype piece = m_top.piece; piece < m_doc.PieceCount() && y < height; ++piece) {
         QTextLayout *layout = m_layouts.Layout(piece);
         const TextDocument::Piece range = m_doc.PieceAt(piece);
         QList<QTextLayout::FormatRange> formats;
+        for (const auto &[markStart, markEnd] : marked) {
+            const qsizetype from = std::max(markStart, range.start);
+            const qsizetype to = std::min(markEnd, range.end);
+            if (from < to)
+                formats.append({int(from - range.start), int(to - from), markedFormat});
+        }
         const qsizetype from = std::max(selectionStart, range.start);
         const qsizetype to = std::min(selectionEnd, range.end);
         // A selected line break shows as selected room at the end of its line.

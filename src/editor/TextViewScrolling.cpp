@@ -69,7 +69,7 @@ void TextView::UpdateScrollRange()
 // early at stop, if given.
 VisualLine TextView::PageTopAbove(VisualLine last, VisualLine stop) const
 {
-    const qreal height = viewport()->height();
+    const qreal height = UncoveredHeight();
     qreal filled = m_layouts.LineHeight(last);
     VisualLine top = last;
     for (VisualLine above = last; top != stop && m_layouts.Previous(above);) {
@@ -109,7 +109,21 @@ void TextView::UpdateRowCounts(const TextDocument::Change &change)
 
 int TextView::VisibleLineCount() const
 {
-    return int(viewport()->height() / std::max<qreal>(1, QFontMetricsF(font()).lineSpacing()));
+    return int(UncoveredHeight() / std::max<qreal>(1, QFontMetricsF(font()).lineSpacing()));
+}
+
+qreal TextView::UncoveredHeight() const
+{
+    return std::max(1, viewport()->height() - m_coveredBottom);
+}
+
+void TextView::SetCoveredBottom(int pixels)
+{
+    if (pixels == m_coveredBottom)
+        return;
+    m_coveredBottom = std::max(0, pixels);
+    UpdateScrollRange();
+    EnsureCursorVisible();
 }
 
 int TextView::ScrollValue(VisualLine line) const
@@ -153,7 +167,7 @@ void TextView::ScrollBarAction(int action)
     VisualLine target = m_top;
     if (action == QAbstractSlider::SliderPageStepAdd) {
         // The first row not wholly on screen becomes the top.
-        const qreal height = viewport()->height();
+        const qreal height = UncoveredHeight();
         qreal filled = 0;
         for (VisualLine line = m_top;;) {
             filled += m_layouts.LineHeight(line);

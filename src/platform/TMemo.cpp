@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "LineBreaks.h"
 
+#include <QKeyEvent>
 #include <climits>
 
 bool TMemo::SetText(QString text)
@@ -16,5 +17,31 @@ bool TMemo::SetText(QString text)
         return true;
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     SetPlainText(nul < 0 ? text : text.first(nul));
+    if (m_findBar)
+        m_findBar->SearchFromStart();
     return nul < 0;
+}
+
+FindBar *TMemo::Finder()
+{
+    if (!m_findBar)
+        m_findBar = new FindBar(this);
+    return m_findBar;
+}
+
+void TMemo::OpenFindBar()
+{
+    Finder()->Open();
+}
+
+void TMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Find))
+        Finder()->Open();
+    else if (event->matches(QKeySequence::FindNext))
+        Finder()->FindNext();
+    else if (event->matches(QKeySequence::FindPrevious))
+        Finder()->FindPrevious();
+    else
+        TextView::keyPressEvent(event);
 }

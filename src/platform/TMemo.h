@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FindBar.h"
 #include "TextView.h"
 
 #include <QString>
 
 // A multi-line edit that wraps at its right edge and has a vertical scroll bar. Its text
 // is replaced whole; a text equal to what it shows now leaves caret and scroll alone.
+// Ctrl+F opens its find bar; F3 and Shift+F3 find the next and the previous match.
 class TMemo : public TextView
 {
     Q_OBJECT
@@ -20,4 +22,16 @@ public:
     bool SetText(QString text);
     // What the view holds now, with CR LF line breaks, including the user's edits.
     const QString &Text() const { return PlainText(); }
+
+    void OpenFindBar();
+    // The find bar, made when it is first opened.
+    FindBar *FindBarIfMade() const { return m_findBar; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    FindBar *Finder();
+
+    FindBar *m_findBar = nullptr;
 };

@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(f.form->Memo1->Text(), QStringLiteral("CHANGED TWICE"));
     }
 
+    // Ctrl+F in the title list opens the article's find bar once an article is shown, and
+    // another title keeps the bar open and is searched from its start; the window's layout
+    // stays as designed.
+    void findFromTheTitles()
+    {
+        Fixture f;
+        TForm1 *form = f.form.get();
+        QTest::keyClick(form->ListBox1, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!form->Memo1->FindBarIfMade());
+        ClickRow(form, 0);
+        const QRect memoArea = form->Memo1->geometry();
+        QTest::keyClick(form->ListBox1, Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = form->Memo1->FindBarIfMade();
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(QApplication::focusWidget(), bar->Field());
+        QTest::keyClicks(bar->Field(), "1");
+        QCOMPARE(form->Memo1->SelectedText(), QStringLiteral("1"));
+        ClickRow(form, 9);
+        QCOMPARE(form->Memo1->Text(), QStringLiteral("article 10"));
+        QVERIFY(bar->isVisible());
+        QCOMPARE(form->Memo1->SelectionStart(), 8);
+        QCOMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
+        QCOMPARE(form->Memo1->geometry(), memoArea);
+    }
+
     void settledStamps_data()
     {
         QTest::addColumn<int>("modifiedAgo");

@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+#include "FindBar.h"
+
+#include "TextView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+
+// Units counted at a time: about a millisecond of scanning, so that counting a long text
+// never holds up the next key press.
+constexpr qsizetype CountingSlice = qsizetype(1) << 20;
+
+const QString NotFoundStyle = QStringLiteral("QLineEdit { background-color: #FFD6D6; }");
+
+QToolButton *NewButton(QWidget *bar, const QString &name, const QString &keys)
+{
+    auto *button = new QToolButton(bar);
+    button->setAccessibleName(name);
+    button->setToolTip(name + QStringLiteral(" (") + keys + u')');
+    button->setAutoRaise(true);
+    // The keys do what the buttons do, so Tab stays in the field.
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+bool OneLine(const QString &text)
+{
+    return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
+}
+
+} // namespace
+
+FindBar::FindBar(TextView *view) : QFrame(view), m_view(view)
+{
+    setObjectName(QStringLiteral("FindBar"));
+    setAccessibleName(QStringLiteral("查找栏"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("FindField"));
+    m_field->setAccessibleName(QStringLiteral("查找"));
+    m_field->setPlaceholderText(QStringLiteral("查找"));
+    m_status = new QLabel(this);
+    m_previous = NewButton(this, QStringLiteral("上一个"), QStringLiteral("Shift+F3"));
+    m_previous->setArrowType(Qt::UpArrow);
+    m_next = NewButton(this, QStringLiteral("下一个"), QStringLiteral("F3"));
+    m_next->setArrowType(Qt::DownArrow);
+    m_close = NewButton(this, QStringLiteral("关闭"), QStringLiteral("Esc"));
+    m_close->setText(QStringLiteral("✕"));
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(4, 2, 2, 2);
+    row->setSpacing(4);
+    row->addWidget(m_field, 1);
+    row->addWidget(m_status);
+    row->addWidget(m_previous);
+    row->addWidget(m_next);
+    row->addWidget(m_close);
+
+    connect(m_field, &QLineEdit::textEdited, this, &FindBar::SearchAsTyped);
+    connect(m_previous, &QToolButton::clicked, this, &FindBar::FindPrevious);
+    connect(m_next, &QToolButton::clicked, this, &FindBar::FindNext);
+    connect(m_close, &QToolButton::clicked, this, &FindBar::Close);
+    // The count is of the text as it is: an edit starts it again, and the marks on screen
+    // are found anew at every paint.
+    connect(m_view, &TextView::textChanged, this, [this] {
+        if (isVisible())
+            StartCounting();
+        else
+            m_counting.stop();
+    });
+    m_field->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+    hide();
+}
+
+void FindBar::Open()
+{
+    const QString selected = m_view->SelectedText();
+    if (OneLine(selected))
+        m_field->setText(selected);
+    Place();
+    show();
+    raise();
+    m_view->SetCoveredBottom(height());
+    m_view->SetMarkedRanges(
+        [this](qsizetype from, qsizetype to, auto &ranges) { MarkOtherMatches(from, to, ranges); });
+    m_field->selectAll();
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    SearchAsTyped(m_field->text());
+}
+
+void FindBar::Close()
+{
+    m_counting.stop();
+    hide();
+    m_view->SetMarkedRanges({});
+    m_view->SetCoveredBottom(0);
+    m_view->setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::FindNext()
+{
+    if (m_pattern.IsEmpty()) {
+        Open();
+        return;
+    }
+    Show(FindNextWrapping(m_view->PlainText(), m_pattern, m_view->SelectionEnd()), true);
+}
+
+void FindBar::FindPrevious()
+{
+    if (m_pattern.IsEmpty()) {
+        Open();
+        return;
+    }
+    Show(FindPreviousWrapping(m_view->PlainText(), m_pattern, m_view->SelectionStart()), false);
+}
+
+void FindBar::SearchFromStart()
+{
+    if (!isVisible())
+        return;
+    m_view->SetCursorPosition(0);
+    SearchAsTyped(m_field->text());
+}
+
+// Each key typed searches again from the start of the selection, so a longer search text
+// stays on the match it has grown from.
+void FindBar::SearchAsTyped(const QString &text)
+{
+    m_pattern = FoldedPattern(text);
+    if (m_pattern.IsEmpty()) {
+        m_notFound = false;
+        m_wrapNote.clear();
+        m_counting.stop();
+        ShowStatus();
+        m_view->viewport()->update();
+        return;
+    }
+    Show(FindNextWrapping(m_view->PlainText(), m_pattern, m_view->SelectionStart()), true);
+}
+
+void FindBar::Show(const WrappedSearch &search, bool forwards)
+{
+    m_notFound = !search.match.Found();
+    m_wrapNote.clear();
+    if (search.wrapped)
+        m_wrapNote = forwards ? QStringLiteral("已到末尾，从开头继续")
+                              : QStringLiteral("已到开头，从末尾继续");
+    if (search.match.Found())
+        m_view->SetSelection(search.match.start, search.match.end);
+    m_view->viewport()->update();
+    if (isVisible())
+        StartCounting();
+}
+
+void FindBar::StartCounting()
+{
+    m_counter.Start(m_view->PlainText(), m_pattern, m_view->SelectionStart());
+    if (m_counter.Step(CountingSlice))
+        m_counting.stop();
+    else
+        m_counting.start(0, this);
+    ShowStatus();
+}
+
+void FindBar::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_counting.timerId()) {
+        QFrame::timerEvent(event);
+        return;
+    }
+    if (m_counter.Step(CountingSlice)) {
+        m_counting.stop();
+        ShowStatus();
+    }
+}
+
+QString FindBar::Status() const
+{
+    return m_status->text();
+}
+
+void FindBar::ShowStatus()
+{
+    QString status;
+    if (!m_pattern.IsEmpty()) {
+        if (m_counter.Done())
+            m_notFound = m_counter.Count() == 0;
+        const qsizetype start = m_view->SelectionStart();
+        const bool onMatch =
+            m_view->HasSelection()
+            && m_pattern.MatchAt(m_view->PlainText(), start) == m_view->SelectionEnd();
+        if (m_notFound)
+            status = QStringLiteral("找不到");
+        else if (!m_counter.Done())
+            status = QStringLiteral("正在计数…");
+        else if (onMatch)
+            status = QStringLiteral("第 %1 个，共 %2 个")
+                         .arg(m_counter.Ordinal())
+                         .arg(m_counter.Count());
+        else
+            status = QStringLiteral("共 %1 个").arg(m_counter.Count());
+        if (!m_wrapNote.isEmpty() && !m_notFound)
+            status = m_wrapNote + QStringLiteral("，") + status;
+    }
+    m_status->setText(status);
+    // A screen reader reads the field's description out as it changes, and only then.
+    if (m_field->accessibleDescription() != status)
+        m_field->setAccessibleDescription(status);
+    m_field->setStyleSheet(m_notFound ? NotFoundStyle : QString());
+}
+
+void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,
+                               std::vector<std::pair<qsizetype, qsizetype>> &ranges) const
+{
+    if (m_pattern.IsEmpty())
+        return;
+    const QString &text = m_view->PlainText();
+    // A match that ends on screen may start before it, by at most a match's length.
+    qsizetype at = std::max<qsizetype>(0, from - m_pattern.LongestMatch() + 1);
+    for (TextMatch match; (match = m_pattern.FindForward(text, at, to)).Found(); at = match.end)
+        ranges.emplace_back(match.start, match.end);
+}
+
+void FindBar::Place()
+{
+    const QRect area = m_view->viewport()->geometry();
+    const int barHeight = sizeHint().height();
+    setGeometry(area.left(), area.bottom() + 1 - barHeight, area.width(), barHeight);
+}
+
+bool FindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize && isVisible()) {
+        Place();
+        m_view->SetCoveredBottom(height());
+    }
+    if (watched != m_field || event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((enter && key->modifiers() & Qt::ShiftModifier) || key->matches(QKeySequence::FindPrevious))
+        FindPrevious();
+    else if (enter || key->matches(QKeySequence::FindNext))
+        FindNext();
+    else if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Find))
+        Close();
+    else
+        return false;
+    return true;
+}

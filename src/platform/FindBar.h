@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "FoldedSearch.h"
+#include "MatchCounter.h"
+
+#include <QBasicTimer>
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class TextView;
+
+// The bar that finds text in a view. It lies along the view's bottom edge, over its last
+// rows, so opening it changes neither the view's size nor the window's layout. Typing
+// searches from the caret as the user types; the match is selected, the other matches on
+// screen are marked, and the bar tells which match of how many it is.
+class FindBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit FindBar(TextView *view);
+
+    // Shows the bar with the focus in its field, which starts with the view's selection
+    // when that is one line, else with the last search.
+    void Open();
+    // Hides the bar; the focus returns to the view, the match still selected.
+    void Close();
+    // The match after the selection, or before it; from the end the search wraps round.
+    // They work with the last search while the bar is closed as well.
+    void FindNext();
+    void FindPrevious();
+    // The view has a new text: the bar, if open, searches it from its start.
+    void SearchFromStart();
+
+    QLineEdit *Field() const { return m_field; }
+    // What the bar says of the search: which match of how many, none, or a wrap.
+    QString Status() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void Place();
+    void SearchAsTyped(const QString &text);
+    void Show(const WrappedSearch &search, bool forwards);
+    void StartCounting();
+    void ShowStatus();
+    void MarkOtherMatches(qsizetype from, qsizetype to,
+                          std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
+
+    TextView *m_view;
+    QLineEdit *m_field;
+    QLabel *m_status;
+    QToolButton *m_previous;
+    QToolButton *m_next;
+    QToolButton *m_close;
+
+    FoldedPattern m_pattern;
+    bool m_notFound = false;
+    QString m_wrapNote;
+    MatchCounter m_counter;
+    QBasicTimer m_counting;
+};

@@ -1,0 +1,262 @@
+// SPDX-License-Identifier: MIT
+#include "AccessibilityOn.h"
+#include "TMemo.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+// The colour the other matches on screen are marked in.
+const QColor Marked(0xFF, 0xE0, 0x70);
+
+std::unique_ptr<TMemo> ShownMemo(const QString &text)
+{
+    auto memo = std::make_unique<TMemo>();
+    memo->resize(400, 300);
+    memo->SetText(text);
+    memo->show();
+    memo->activateWindow();
+    memo->setFocus();
+    if (!QTest::qWaitForWindowActive(memo.get()))
+        qWarning("the memo's window did not become active");
+    return memo;
+}
+
+// Plays steps on the widget with the focus: "=text" types text, anything else is a key
+// sequence such as "Ctrl+F" or "Shift+Return".
+void Play(const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY2(target, qPrintable(step));
+        if (step.startsWith(u'=')) {
+            for (const QChar c : step.mid(1))
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+            continue;
+        }
+        const QKeyCombination key = QKeySequence(step)[0];
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+}
+
+// The pixels of the view's rendering, in the marking colour, in the characters from start
+// to end (on one row).
+int MarkedPixels(TMemo *memo, qsizetype start, qsizetype end)
+{
+    const QImage picture = memo->viewport()->grab().toImage();
+    const QRect area = memo->CharacterRect(start).united(memo->CharacterRect(end - 1));
+    int marked = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            marked += picture.pixelColor(x, y) == Marked;
+    return marked;
+}
+
+} // namespace
+
+class FindBarTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("anchor");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("open");
+
+        const QString an = QStringLiteral("an an an");
+        QTest::newRow("typing-finds-from-the-caret")
+            << "one two one two" << 1 << 1 << QStringList{"Ctrl+F", "=TWO"} << 4 << 7
+            << "第 1 个，共 2 个" << true;
+        QTest::newRow("a-longer-search-stays-on-its-match")
+            << "the then" << 0 << 0 << QStringList{"Ctrl+F", "=th", "=e"} << 0 << 3
+            << "第 1 个，共 2 个" << true;
+        QTest::newRow("a-longer-search-moves-on")
+            << "the then" << 0 << 0 << QStringList{"Ctrl+F", "=the", "=n"} << 4 << 8
+            << "第 1 个，共 1 个" << true;
+        QTest::newRow("enter-finds-the-next")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Return"} << 3 << 5
+            << "第 2 个，共 3 个" << true;
+        QTest::newRow("f3-in-the-field") << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "F3"} << 3
+                                         << 5 << "第 2 个，共 3 个" << true;
+        QTest::newRow("next-wraps-at-the-end")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Return", "Return", "Return"} << 0 << 2
+            << "已到末尾，从开头继续，第 1 个，共 3 个" << true;
+        QTest::newRow("previous-wraps-at-the-start")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Shift+Return"} << 6 << 8
+            << "已到开头，从末尾继续，第 3 个，共 3 个" << true;
+        QTest::newRow("shift-f3-in-the-field")
+            << an << 4 << 4 << QStringList{"Ctrl+F", "=an", "Shift+F3"} << 3 << 5
+            << "第 2 个，共 3 个" << true;
+        QTest::newRow("case-folded") << "Die STRASSE" << 0 << 0 << QStringList{"Ctrl+F", "=straße"}
+                                     << 4 << 11 << "第 1 个，共 1 个" << true;
+        QTest::newRow("not-found-leaves-the-selection")
+            << an << 3 << 5 << QStringList{"Ctrl+F", "=x"} << 3 << 5 << "找不到" << true;
+        QTest::newRow("longer-than-the-article")
+            << "ab" << 0 << 0 << QStringList{"Ctrl+F", "=abc"} << 0 << 2 << "找不到" << true;
+        QTest::newRow("starts-with-a-one-line-selection")
+            << "one two one two" << 4 << 7 << QStringList{"Ctrl+F"} << 4 << 7 << "第 1 个，共 2 个"
+            << true;
+        QTest::newRow("escape-keeps-the-match")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Return", "Escape"} << 3 << 5
+            << "第 2 个，共 3 个" << false;
+        QTest::newRow("ctrl-f-in-the-field-closes")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Ctrl+F"} << 0 << 2
+            << "第 1 个，共 3 个" << false;
+        QTest::newRow("f3-in-the-view-once-closed")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Escape", "F3", "F3"} << 6 << 8
+            << "第 1 个，共 3 个" << false;
+        QTest::newRow("shift-f3-in-the-view-once-closed")
+            << an << 0 << 0 << QStringList{"Ctrl+F", "=an", "Escape", "Shift+F3"} << 6 << 8
+            << "第 1 个，共 3 个" << false;
+        QTest::newRow("f3-before-any-search-opens-the-bar")
+            << an << 0 << 0 << QStringList{"F3"} << 0 << 0 << "" << true;
+        QTest::newRow("across-a-break-only-when-searched")
+            << "end\nnext" << 0 << 0 << QStringList{"Ctrl+F", "=dn"} << 2 << 3 << "找不到" << true;
+    }
+    // The bar driven by keys, in the field and in the view: what is selected, what the bar
+    // says, and whether it is open. The status stays as it was last shown once closed.
+    void keys()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, anchor);
+        QFETCH(int, caret);
+        QFETCH(QStringList, steps);
+        const auto memo = ShownMemo(text);
+        memo->SetSelection(anchor, caret);
+        Play(steps);
+        FindBar *bar = memo->FindBarIfMade();
+        QVERIFY(bar);
+        QTEST(int(memo->SelectionStart()), "start");
+        QTEST(int(memo->SelectionEnd()), "end");
+        QTEST(bar->Status(), "status");
+        QFETCH(bool, open);
+        QCOMPARE(bar->isVisible(), open);
+        QCOMPARE(QApplication::focusWidget(),
+                 open ? static_cast<QWidget *>(bar->Field()) : static_cast<QWidget *>(memo.get()));
+    }
+
+    // The field turns a light red when nothing is found, and back when something is.
+    void notFoundColour()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        Play({"Ctrl+F", "=anx"});
+        QLineEdit *field = memo->FindBarIfMade()->Field();
+        const auto background = [&] {
+            return field->grab().toImage().pixelColor(field->width() - 6, field->height() / 2);
+        };
+        QCOMPARE(background(), QColor(0xFF, 0xD6, 0xD6));
+        Play({"Backspace"});
+        QVERIFY(background() != QColor(0xFF, 0xD6, 0xD6));
+    }
+
+    // The other matches on screen are marked; once the bar is closed they are not. An edit
+    // in the view is followed: a new match is marked and counted.
+    void marksAndEdits()
+    {
+        const auto memo = ShownMemo(QStringLiteral("cat dog cat dog"));
+        Play({"Ctrl+F", "=dog"});
+        QCOMPARE(memo->SelectionStart(), 4);
+        QVERIFY(MarkedPixels(memo.get(), 12, 15) > 0);
+        QCOMPARE(MarkedPixels(memo.get(), 0, 3), 0);
+
+        memo->ReplaceRange(0, 0, QStringLiteral("dog "));
+        QCOMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("共 3 个"));
+        QVERIFY(MarkedPixels(memo.get(), 0, 3) > 0);
+
+        Play({"Escape"});
+        QCOMPARE(MarkedPixels(memo.get(), 16, 19), 0);
+    }
+
+    // The bar lies over the view's last rows without changing its size, and a match is
+    // scrolled to a row above the bar, even one on the text's last line.
+    void matchShownAboveTheBar()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        lines << QStringLiteral("needle");
+        const auto memo = ShownMemo(lines.join(u'\n'));
+        const QSize size = memo->size();
+        const QRect area = memo->viewport()->geometry();
+        Play({"Ctrl+F", "=needle"});
+        FindBar *bar = memo->FindBarIfMade();
+        QCOMPARE(memo->size(), size);
+        QCOMPARE(memo->viewport()->geometry(), area);
+        QCOMPARE(bar->geometry().bottom(), area.bottom());
+        const QRect match = memo->CharacterRect(memo->SelectionEnd() - 1);
+        QVERIFY(match.isValid());
+        QVERIFY2(match.bottom() < bar->geometry().top() - area.top(),
+                 qPrintable(QStringLiteral("match at %1, bar at %2")
+                                .arg(match.bottom())
+                                .arg(bar->geometry().top())));
+    }
+
+    // A new text keeps the bar open and is searched from its start.
+    void newTextSearchedFromItsStart()
+    {
+        const auto memo = ShownMemo(QStringLiteral("x an an"));
+        Play({"Ctrl+F", "=an", "Return"});
+        memo->SetText(QStringLiteral("an b an"));
+        QVERIFY(memo->FindBarIfMade()->isVisible());
+        QCOMPARE(memo->SelectionStart(), 0);
+        QCOMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 1 个，共 2 个"));
+    }
+
+    // A text too long to count between two keys is counted after the match is shown.
+    void longTextCountedLater()
+    {
+        const QString text = QString(3 << 20, u'x') + QStringLiteral("needle") + QString(8, u'x')
+                             + QStringLiteral("Needle");
+        const auto memo = ShownMemo(text);
+        memo->SetCursorPosition(text.size() - 4);
+        Play({"Ctrl+F", "=N"});
+        FindBar *bar = memo->FindBarIfMade();
+        QCOMPARE(memo->SelectionStart(), 3 << 20);
+        QCOMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，正在计数…"));
+        QTRY_COMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，第 1 个，共 2 个"));
+    }
+
+    // A screen reader finds the bar's parts by name and hears the count as it changes.
+    void accessibility()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        static QStringList descriptions;
+        descriptions.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::DescriptionChanged)
+                descriptions << event->accessibleInterface()->text(QAccessible::Description);
+        });
+        SetAccessibilityActive(true);
+        Play({"Ctrl+F", "=an", "Return"});
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QCOMPARE(descriptions, (QStringList{"第 1 个，共 2 个", "第 2 个，共 2 个"}));
+
+        FindBar *bar = memo->FindBarIfMade();
+        QList<QWidget *> parts{bar, bar->Field()};
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            parts << button;
+        QStringList names;
+        for (QWidget *part : parts)
+            names << QAccessible::queryAccessibleInterface(part)->text(QAccessible::Name);
+        QCOMPARE(names, (QStringList{"查找栏", "查找", "上一个", "下一个", "关闭"}));
+    }
+};
+
+QTEST_MAIN(FindBarTest)
+#include "tst_findbar.moc"
