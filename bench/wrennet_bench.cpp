@@ -34,6 +34,13 @@
 //                                          Page Down presses, and the scroll bar's handle
 //                                          dragged from top to bottom in 300 moves; prints the
 //                                          median, 99th percentile and worst frame of each
+//   wrennet_bench find-text <library dir> <rare> <last> <common>
+//                                          the first article open and its find bar; then, from
+//                                          the start: <rare> typed letter by letter, each key
+//                                          until the field is painted; <last>, a word only on
+//                                          the last line, pasted into the field, until the
+//                                          match is painted; <common> pasted, until all its
+//                                          matches are counted
 // Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits
 // and scroll, which print their steps' milliseconds.
 #include "TApplication.h"
@@ -44,6 +51,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -97,6 +105,21 @@ public:
 private:
     bool m_seen = false;
 };
+
+// Shows the window and clicks its first title, the focus in the article: where a reader
+// starts. False if the window never showed.
+bool OpenFirstArticle()
+{
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return false;
+    TListBox *list = Form1->ListBox1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QCoreApplication::processEvents();
+    Form1->Memo1->setFocus();
+    return true;
+}
 
 } // namespace
 
@@ -241,15 +264,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (mode == "scroll") {
-        Form1->show();
-        if (!QTest::qWaitForWindowExposed(Form1))
+        if (!OpenFirstArticle())
             return 1;
-        TListBox *list = Form1->ListBox1;
         TMemo *memo = Form1->Memo1;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(0, 0)).center());
-        QCoreApplication::processEvents();
-        memo->setFocus();
         const auto frames = [memo](int count, auto step) {
             std::vector<double> times;
             for (int i = 0; i < count; ++i) {
@@ -287,6 +304,87 @@ int main(int argc, char *argv[])
         Clock.restart();
         QTest::keyClick(Form1->ListBox1, Qt::Key_X);
         std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
+        return 0;
+    }
+    if (mode == "find-text" && argc >= 6) {
+        if (!OpenFirstArticle())
+            return 1;
+        TMemo *memo = Form1->Memo1;
+        QTest::keyClick(memo, Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = memo->FindBarIfMade();
+        QLineEdit *field = bar->Field();
+        // Runs the event loop until done() holds; then until no search or count is left.
+        const auto until = [](auto done) {
+            while (!done())
+                QCoreApplication::processEvents();
+        };
+        const auto drain = [&] {
+            for (int i = 0; i < 1000; ++i)
+                QCoreApplication::processEvents();
+        };
+        // The time from a key press to the end of the field's next paint.
+        struct PaintClock : QObject
+        {
+            double painted = -1;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && painted < 0)
+                    QMetaObject::invokeMethod(
+                        this, [this] { painted = Clock.nsecsElapsed() / 1e6; },
+                        Qt::QueuedConnection);
+                return false;
+            }
+        } paintClock;
+        field->installEventFilter(&paintClock);
+        // The bar is on screen before the user types into it.
+        drain();
+        std::vector<double> keys;
+        for (const QChar letter : QString::fromLocal8Bit(argv[3])) {
+            paintClock.painted = -1;
+            Clock.restart();
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(letter),
+                                Qt::NoModifier);
+            until([&] { return paintClock.painted >= 0; });
+            keys.push_back(paintClock.painted);
+            drain();
+        }
+        std::sort(keys.begin(), keys.end());
+        const auto paste = [&](const char *word) {
+            memo->SetCursorPosition(0);
+            field->selectAll();
+            QGuiApplication::clipboard()->setText(QString::fromLocal8Bit(word));
+            Clock.restart();
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+        const QString &text = memo->Text();
+        const QString last = QString::fromLocal8Bit(argv[4]);
+        paste(argv[4]);
+        until([&] {
+            return memo->SelectionStart() > text.size() - 100
+                   && memo->SelectedText().compare(last, Qt::CaseInsensitive) == 0;
+        });
+        memo->viewport()->repaint();
+        const double lastFound = Clock.nsecsElapsed() / 1e6;
+        drain();
+        paste(argv[5]);
+        until([&] { return bar->Status().startsWith(u'第') || bar->Status() == u"找不到"; });
+        const double counted = Clock.nsecsElapsed() / 1e6;
+        // Qt's own case-insensitive search over the same text, as a reference: simple case
+        // folding only, and no window to answer.
+        Clock.restart();
+        const qsizetype plainLast = text.indexOf(last, 0, Qt::CaseInsensitive);
+        const double plainFound = Clock.nsecsElapsed() / 1e6;
+        const QString common = QString::fromLocal8Bit(argv[5]);
+        Clock.restart();
+        qsizetype plainCount = 0;
+        for (qsizetype at = 0; (at = text.indexOf(common, at, Qt::CaseInsensitive)) >= 0;
+             at += common.size())
+            ++plainCount;
+        const double plainCounted = Clock.nsecsElapsed() / 1e6;
+        std::printf("%.2f %.2f %.1f %.1f %.1f %.1f %lld %lld %s\n", keys[keys.size() / 2],
+                    keys.back(), lastFound, counted, plainFound, plainCounted,
+                    static_cast<long long>(plainLast), static_cast<long long>(plainCount),
+                    qPrintable(bar->Status()));
         return 0;
     }
     if (mode == "quit") {

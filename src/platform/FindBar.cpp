@@ -3,6 +3,7 @@
 
 #include "TextView.h"
 
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,9 +13,26 @@
 
 namespace {
 
-// Units counted at a time: about a millisecond of scanning, so that counting a long text
-// never holds up the next key press.
-constexpr qsizetype CountingSlice = qsizetype(1) << 20;
+// A search or a count goes on for about this long at a time, a slice of units after
+// another, so that a long text never holds up the next key press by much. A key press
+// gives the search and the count one stint between them.
+constexpr qint64 StintNs = 1'000'000;
+constexpr qsizetype Slice = qsizetype(1) << 18;
+
+QDeadlineTimer NewStint()
+{
+    return QDeadlineTimer(std::chrono::nanoseconds(StintNs), Qt::PreciseTimer);
+}
+
+// Takes a search or a count on until the stint ends; tells whether it is done.
+template <class Job>
+bool StepUntil(Job &job, const QDeadlineTimer &stint)
+{
+    while (!stint.hasExpired())
+        if (job.Step(Slice))
+            return true;
+    return false;
+}
 
 const QString NotFoundStyle = QStringLiteral("QLineEdit { background-color: #FFD6D6; }");
 
@@ -71,8 +89,11 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view)
     // The count is of the text as it is: an edit starts it again, and the marks on screen
     // are found anew at every paint.
     connect(m_view, &TextView::textChanged, this, [this] {
-        if (isVisible())
-            StartCounting();
+        if (!m_search.Done())
+            StartSearch(m_search.Forwards() ? m_view->SelectionStart() : m_view->SelectionEnd(),
+                        m_search.Forwards());
+        else if (isVisible())
+            StartCounting(NewStint());
         else
             m_counting.stop();
     });
@@ -99,6 +120,7 @@ void FindBar::Open()
 
 void FindBar::Close()
 {
+    FinishSearch();
     m_counting.stop();
     hide();
     m_view->SetMarkedRanges({});
@@ -112,7 +134,8 @@ void FindBar::FindNext()
         Open();
         return;
     }
-    Show(FindNextWrapping(m_view->PlainText(), m_pattern, m_view->SelectionEnd()), true);
+    FinishSearch();
+    StartSearch(m_view->SelectionEnd(), true);
 }
 
 void FindBar::FindPrevious()
@@ -121,7 +144,8 @@ void FindBar::FindPrevious()
         Open();
         return;
     }
-    Show(FindPreviousWrapping(m_view->PlainText(), m_pattern, m_view->SelectionStart()), false);
+    FinishSearch();
+    StartSearch(m_view->SelectionStart(), false);
 }
 
 void FindBar::SearchFromStart()
@@ -137,35 +161,54 @@ void FindBar::SearchFromStart()
 void FindBar::SearchAsTyped(const QString &text)
 {
     m_pattern = FoldedPattern(text);
-    if (m_pattern.IsEmpty()) {
-        m_notFound = false;
-        m_wrapNote.clear();
-        m_counting.stop();
-        ShowStatus();
-        m_view->viewport()->update();
-        return;
-    }
-    Show(FindNextWrapping(m_view->PlainText(), m_pattern, m_view->SelectionStart()), true);
+    StartSearch(m_view->SelectionStart(), true);
 }
 
-void FindBar::Show(const WrappedSearch &search, bool forwards)
+// The first slice is searched at once: in most texts the match is in it.
+void FindBar::StartSearch(qsizetype from, bool forwards)
 {
-    m_notFound = !search.match.Found();
+    m_counting.stop();
+    m_search.Start(m_view->PlainText(), m_pattern, from, forwards);
+    const QDeadlineTimer stint = NewStint();
+    if (StepUntil(m_search, stint)) {
+        m_searching.stop();
+        ShowFound(stint);
+    } else {
+        m_searching.start(0, this);
+    }
+}
+
+// A search still going on is taken to its end, as when the user asks for the next match
+// before the last one was shown.
+void FindBar::FinishSearch()
+{
+    if (m_search.Done())
+        return;
+    m_searching.stop();
+    m_search.Finish();
+    ShowFound(NewStint());
+}
+
+void FindBar::ShowFound(const QDeadlineTimer &stint)
+{
+    const WrappedSearch &search = m_search.Result();
+    m_notFound = !m_pattern.IsEmpty() && !search.match.Found();
     m_wrapNote.clear();
     if (search.wrapped)
-        m_wrapNote = forwards ? QStringLiteral("已到末尾，从开头继续")
-                              : QStringLiteral("已到开头，从末尾继续");
+        m_wrapNote = m_search.Forwards() ? QStringLiteral("已到末尾，从开头继续")
+                                         : QStringLiteral("已到开头，从末尾继续");
     if (search.match.Found())
         m_view->SetSelection(search.match.start, search.match.end);
     m_view->viewport()->update();
+    // A closed bar says nothing; it searches again when it is opened.
     if (isVisible())
-        StartCounting();
+        StartCounting(stint);
 }
 
-void FindBar::StartCounting()
+void FindBar::StartCounting(const QDeadlineTimer &stint)
 {
     m_counter.Start(m_view->PlainText(), m_pattern, m_view->SelectionStart());
-    if (m_counter.Step(CountingSlice))
+    if (StepUntil(m_counter, stint))
         m_counting.stop();
     else
         m_counting.start(0, this);
@@ -174,13 +217,19 @@ void FindBar::StartCounting()
 
 void FindBar::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_counting.timerId()) {
+    if (event->timerId() == m_searching.timerId()) {
+        const QDeadlineTimer stint = NewStint();
+        if (StepUntil(m_search, stint)) {
+            m_searching.stop();
+            ShowFound(stint);
+        }
+    } else if (event->timerId() == m_counting.timerId()) {
+        if (StepUntil(m_counter, NewStint())) {
+            m_counting.stop();
+            ShowStatus();
+        }
+    } else {
         QFrame::timerEvent(event);
-        return;
-    }
-    if (m_counter.Step(CountingSlice)) {
-        m_counting.stop();
-        ShowStatus();
     }
 }
 

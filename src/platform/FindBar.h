@@ -3,8 +3,10 @@
 
 #include "FoldedSearch.h"
 #include "MatchCounter.h"
+#include "StepwiseSearch.h"
 
 #include <QBasicTimer>
+#include <QDeadlineTimer>
 #include <QFrame>
 
 class QLabel;
@@ -46,8 +48,10 @@ protected:
 private:
     void Place();
     void SearchAsTyped(const QString &text);
-    void Show(const WrappedSearch &search, bool forwards);
-    void StartCounting();
+    void StartSearch(qsizetype from, bool forwards);
+    void FinishSearch();
+    void ShowFound(const QDeadlineTimer &stint);
+    void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
@@ -62,6 +66,9 @@ private:
     FoldedPattern m_pattern;
     bool m_notFound = false;
     QString m_wrapNote;
+    // Searching and counting go on a slice at a time between key presses.
+    StepwiseSearch m_search;
+    QBasicTimer m_searching;
     MatchCounter m_counter;
     QBasicTimer m_counting;
 };

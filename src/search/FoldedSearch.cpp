@@ -4,6 +4,7 @@
 #include "CaseFolding.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -42,6 +43,96 @@ bool InsidePair(QStringView text, qsizetype position)
 // The most candidate units compared side by side; a search text whose first unit more
 // units fold to is scanned one unit at a time.
 constexpr size_t VectorCandidates = 8;
+// How many units after the first the vectorised scan compares.
+constexpr int CheckedAhead = 3;
+
+#if defined(__SSE2__)
+// The units a match may start with, and those it may go on with, as a vectorised scan
+// compares them. A set is padded to a size fixed at compile time (with U+FFFF, which only
+// costs a needless look where a text holds it), so that the comparisons unroll.
+template <size_t Ones, size_t Others>
+struct StartUnits
+{
+    __m128i alone[Ones];
+    __m128i longer[Others];
+    __m128i asciiAhead[CheckedAhead][2];
+    int ahead = 0;
+
+    StartUnits(const std::vector<char16_t> &startsAlone, const std::vector<char16_t> &startsLonger,
+               const std::vector<std::array<char16_t, 2>> &asciiAheadUnits)
+    {
+        for (size_t c = 0; c < Ones; ++c)
+            alone[c] = _mm_set1_epi16(short(c < startsAlone.size() ? startsAlone[c] : 0xFFFF));
+        for (size_t c = 0; c < Others; ++c)
+            longer[c] = _mm_set1_epi16(short(c < startsLonger.size() ? startsLonger[c] : 0xFFFF));
+        ahead = int(asciiAheadUnits.size());
+        for (int k = 0; k < ahead; ++k)
+            for (int c = 0; c < 2; ++c)
+                asciiAhead[k][c] = _mm_set1_epi16(short(asciiAheadUnits[size_t(k)][size_t(c)]));
+    }
+};
+
+template <size_t Count>
+__m128i AnyOf(__m128i units, const __m128i (&wanted)[Count])
+{
+    __m128i any = _mm_cmpeq_epi16(units, wanted[0]);
+    for (size_t c = 1; c < Count; ++c)
+        any = _mm_or_si128(any, _mm_cmpeq_epi16(units, wanted[c]));
+    return any;
+}
+
+inline __m128i Load(const char16_t *at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+}
+
+inline unsigned Bits(__m128i lanes)
+{
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(lanes, _mm_setzero_si128())));
+}
+
+// Visits the places a match may start at from i on, sixteen units at a time, while the
+// units read stay inside the text; leaves i where it stopped. False if visit said stop.
+template <size_t Ones, size_t Others, class Visit>
+bool ScanBlocks(const StartUnits<Ones, Others> &units, const char16_t *data, qsizetype size,
+                qsizetype &i, qsizetype to, Visit &visit)
+{
+    const __m128i nonAsciiBits = _mm_set1_epi16(short(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    // One bit for each of the eight places from at whose first unit fits, in order, and
+    // whose next units fit too.
+    const auto hits = [&](qsizetype at, __m128i first) {
+        __m128i fits = AnyOf(first, units.alone);
+        const unsigned starts = Bits(AnyOf(first, units.longer));
+        if (Bits(fits) == 0)
+            return starts;
+        __m128i nonAscii = zero;
+        for (int k = 0; k < units.ahead; ++k) {
+            const __m128i next = Load(data + at + 1 + k);
+            nonAscii = _mm_or_si128(
+                nonAscii,
+                _mm_cmpeq_epi16(_mm_cmpeq_epi16(_mm_and_si128(next, nonAsciiBits), zero), zero));
+            fits = _mm_and_si128(fits, _mm_or_si128(AnyOf(next, units.asciiAhead[k]), nonAscii));
+        }
+        return Bits(fits) | starts;
+    };
+    for (; i + 16 <= to && i + 16 + CheckedAhead <= size; i += 16) {
+        const __m128i low = Load(data + i);
+        const __m128i high = Load(data + i + 8);
+        // Most blocks hold none of the first units: one test for all sixteen.
+        if (_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(AnyOf(low, units.alone), AnyOf(low, units.longer)),
+                             _mm_or_si128(AnyOf(high, units.alone), AnyOf(high, units.longer))))
+            == 0)
+            continue;
+        const unsigned mask = hits(i, low) | hits(i + 8, high) << 8;
+        for (unsigned left = mask; left != 0; left &= left - 1)
+            if (!visit(i + std::countr_zero(left)))
+                return false;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -51,10 +142,23 @@ FoldedPattern::FoldedPattern(QStringView searchText)
     if (m_folded.isEmpty())
         return;
     const UnitFolding &folding = UnitFolding::Instance();
-    const char16_t first = m_folded.front().unicode();
-    for (char32_t unit = 0; unit < 0x10000; ++unit)
-        if (folding.First(char16_t(unit)) == first)
-            m_firstUnits.push_back(char16_t(unit));
+    const char16_t first = m_folded[0].unicode();
+    for (char32_t codeUnit = 0; codeUnit < 0x10000; ++codeUnit) {
+        const char16_t unit = char16_t(codeUnit);
+        if (folding.First(unit) == first)
+            (folding.FoldsToOne(unit) ? m_startsAlone : m_startsLonger).push_back(unit);
+    }
+    // The ASCII units that fold to each of the next few units: at most a letter and its
+    // capital (a unit no ASCII one folds to is left to the units that are not ASCII).
+    for (qsizetype k = 1; k < std::min<qsizetype>(m_folded.size(), CheckedAhead + 1); ++k) {
+        const char16_t wanted = m_folded[k].unicode();
+        std::array<char16_t, 2> units{0xFFFF, 0xFFFF};
+        size_t found = 0;
+        for (char16_t unit = 0; unit < 0x80 && found < 2; ++unit)
+            if (folding.First(unit) == wanted)
+                units[found++] = unit;
+        m_asciiAhead.push_back(units);
+    }
 }
 
 qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
@@ -92,39 +196,36 @@ qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
     return InsidePair(text, i) ? -1 : i;
 }
 
-// Calls visit(position) for every position in [from, to) that holds one of the first
-// units, forwards or backwards, until visit returns false.
+// Calls visit(position), in order, for every position in [from, to) where a match may
+// start, until visit returns false. The vectorised scan looks at each place's first few
+// units: the first must be one a match can start with; if it folds to exactly the search
+// text's first unit, each unit after it must be an ASCII one that folds to the search text's
+// unit there, until the first unit that is not ASCII (from there on, a character may fold
+// to more than one unit, and the places no longer line up).
 template <class Visit>
 void FoldedPattern::ForEachCandidate(QStringView text, qsizetype from, qsizetype to,
                                      Visit visit) const
 {
     const char16_t *const data = text.utf16();
-    const char16_t first = m_folded.front().unicode();
-    const UnitFolding &folding = UnitFolding::Instance();
-    const auto isCandidate = [&](char16_t unit) { return folding.First(unit) == first; };
     qsizetype i = from;
 #if defined(__SSE2__)
-    if (m_firstUnits.size() <= VectorCandidates) {
-        __m128i wanted[VectorCandidates];
-        const size_t count = m_firstUnits.size();
-        for (size_t c = 0; c < count; ++c)
-            wanted[c] = _mm_set1_epi16(short(m_firstUnits[c]));
-        // One bit for each unit of the eight at, in order.
-        const auto hits = [&](qsizetype at) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + at));
-            __m128i any = _mm_cmpeq_epi16(units, wanted[0]);
-            for (size_t c = 1; c < count; ++c)
-                any = _mm_or_si128(any, _mm_cmpeq_epi16(units, wanted[c]));
-            return unsigned(_mm_movemask_epi8(_mm_packs_epi16(any, _mm_setzero_si128())));
-        };
-        for (; i + 8 <= to; i += 8)
-            for (unsigned mask = hits(i); mask != 0; mask &= mask - 1)
-                if (!visit(i + std::countr_zero(mask)))
-                    return;
-    }
+    const size_t ones = m_startsAlone.size();
+    const size_t others = m_startsLonger.size();
+    bool going = true;
+    if (ones <= 2 && others <= 2)
+        going = ScanBlocks(StartUnits<2, 2>(m_startsAlone, m_startsLonger, m_asciiAhead), data,
+                           text.size(), i, to, visit);
+    else if (ones <= VectorCandidates && others <= VectorCandidates)
+        going = ScanBlocks(StartUnits<VectorCandidates, VectorCandidates>(
+                               m_startsAlone, m_startsLonger, m_asciiAhead),
+                           data, text.size(), i, to, visit);
+    if (!going)
+        return;
 #endif
+    const char16_t first = m_folded.front().unicode();
+    const UnitFolding &folding = UnitFolding::Instance();
     for (; i < to; ++i)
-        if (isCandidate(data[i]) && !visit(i))
+        if (folding.First(data[i]) == first && !visit(i))
             return;
 }
 
@@ -167,20 +268,26 @@ TextMatch FoldedPattern::FindBackward(QStringView text, qsizetype from, qsizetyp
     return {};
 }
 
-WrappedSearch FindNextWrapping(QStringView text, const FoldedPattern &pattern, qsizetype from)
+qsizetype FoldedPattern::CountForward(QStringView text, qsizetype from, qsizetype to,
+                                      qsizetype mark, qsizetype &count, qsizetype &before) const
 {
-    const TextMatch after = pattern.FindForward(text, from, text.size());
-    if (after.Found())
-        return {after, false};
-    const TextMatch wrapped = pattern.FindForward(text, 0, from);
-    return {wrapped, wrapped.Found()};
-}
-
-WrappedSearch FindPreviousWrapping(QStringView text, const FoldedPattern &pattern, qsizetype before)
-{
-    const TextMatch earlier = pattern.FindBackward(text, 0, before);
-    if (earlier.Found())
-        return {earlier, false};
-    const TextMatch wrapped = pattern.FindBackward(text, before, text.size());
-    return {wrapped, wrapped.Found()};
+    from = std::max<qsizetype>(from, 0);
+    to = std::min(to, text.size());
+    qsizetype next = from;
+    if (m_folded.isEmpty() || from >= to)
+        return std::max(next, to);
+    // One scan for the whole range: a common word has a match every few units, and
+    // starting a scan anew for each would cost more than the matches themselves.
+    ForEachCandidate(text, from, to, [&](qsizetype at) {
+        if (at < next)
+            return true;
+        const qsizetype end = MatchAt(text, at);
+        if (end >= 0) {
+            ++count;
+            before += at < mark;
+            next = end;
+        }
+        return true;
+    });
+    return std::max(next, to);
 }

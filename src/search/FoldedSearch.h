@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <vector>
 
 struct TextMatch
@@ -38,26 +39,23 @@ public:
     TextMatch FindForward(QStringView text, qsizetype from, qsizetype to) const;
     // The last match that starts in [from, to).
     TextMatch FindBackward(QStringView text, qsizetype from, qsizetype to) const;
+    // Adds to count the matches that start in [from, to), each found after the end of the
+    // one before, and to before those of them that start before mark. Returns the end of
+    // the last match, or to: where counting goes on.
+    qsizetype CountForward(QStringView text, qsizetype from, qsizetype to, qsizetype mark,
+                           qsizetype &count, qsizetype &before) const;
 
 private:
     template <class Visit>
     void ForEachCandidate(QStringView text, qsizetype from, qsizetype to, Visit visit) const;
 
     QString m_folded;
-    // The units a match can start with: every unit whose folding begins as the search
-    // text's does. Mostly two (a letter and its capital), a few more for letters such as
-    // "s" (ſ, ß, ẞ and the st ligatures).
-    std::vector<char16_t> m_firstUnits;
+    // The units a match can start with, whose folding begins as the search text's does:
+    // those that fold to that one unit (mostly a letter and its capital), and those that
+    // fold to more (for "s": ß, ẞ and the st ligatures) or are half a character.
+    std::vector<char16_t> m_startsAlone;
+    std::vector<char16_t> m_startsLonger;
+    // For the units after the first, up to three of them, the ASCII units that fold to
+    // them (0xFFFF where there are fewer than two).
+    std::vector<std::array<char16_t, 2>> m_asciiAhead;
 };
-
-// A search as the find bar makes it, wrapping at either end of the text.
-struct WrappedSearch
-{
-    TextMatch match;
-    bool wrapped = false;
-};
-// The first match starting at or after from, else the first from the text's start.
-WrappedSearch FindNextWrapping(QStringView text, const FoldedPattern &pattern, qsizetype from);
-// The last match starting before before, else the last in the text.
-WrappedSearch FindPreviousWrapping(QStringView text, const FoldedPattern &pattern,
-                                   qsizetype before);

@@ -14,16 +14,6 @@ void MatchCounter::Start(QStringView text, const FoldedPattern &pattern, qsizety
 bool MatchCounter::Step(qsizetype units)
 {
     const qsizetype sliceEnd = std::min(m_text.size(), m_next + std::max<qsizetype>(units, 1));
-    while (m_next < sliceEnd) {
-        const TextMatch match = m_pattern.FindForward(m_text, m_next, sliceEnd);
-        if (!match.Found()) {
-            m_next = sliceEnd;
-            break;
-        }
-        ++m_count;
-        if (match.start < m_currentStart)
-            ++m_before;
-        m_next = match.end;
-    }
+    m_next = m_pattern.CountForward(m_text, m_next, sliceEnd, m_currentStart, m_count, m_before);
     return Done();
 }

@@ -217,18 +217,29 @@ private slots:
         QCOMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 1 个，共 2 个"));
     }
 
-    // A text too long to count between two keys is counted after the match is shown.
-    void longTextCountedLater()
+    // A text too long to search between two keys is searched and counted a slice at a time
+    // after the key is answered, round the end of the text here.
+    void longTextSearchedLater()
     {
         const QString text = QString(3 << 20, u'x') + QStringLiteral("needle") + QString(8, u'x')
                              + QStringLiteral("Needle");
         const auto memo = ShownMemo(text);
-        memo->SetCursorPosition(text.size() - 4);
+        const qsizetype caret = text.size() - 4;
+        memo->SetCursorPosition(caret);
         Play({"Ctrl+F", "=N"});
         FindBar *bar = memo->FindBarIfMade();
-        QCOMPARE(memo->SelectionStart(), 3 << 20);
-        QCOMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，正在计数…"));
+        QCOMPARE(memo->SelectionStart(), caret);
+        QTRY_COMPARE(memo->SelectionStart(), 3 << 20);
         QTRY_COMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，第 1 个，共 2 个"));
+    }
+
+    // Enter while a long search is still going on takes it to its match, then to the next.
+    void enterWhileSearching()
+    {
+        const QString text = QString(3 << 20, u'x') + QStringLiteral("needle Needle");
+        const auto memo = ShownMemo(text);
+        Play({"Ctrl+F", "=N", "Return"});
+        QCOMPARE(memo->SelectionStart(), (3 << 20) + 7);
     }
 
     // A screen reader finds the bar's parts by name and hears the count as it changes.

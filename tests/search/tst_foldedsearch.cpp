@@ -2,6 +2,7 @@
 #include "CaseFolding.h"
 #include "FoldedSearch.h"
 #include "MatchCounter.h"
+#include "StepwiseSearch.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -153,8 +154,8 @@ private slots:
             return text;
         };
         for (int round = 0; round < 300; ++round) {
-            const QString text = draw(random.bounded(1, 40));
-            const QString searchText = draw(random.bounded(1, 4));
+            const QString text = draw(random.bounded(1, 80));
+            const QString searchText = draw(random.bounded(1, 6));
             const FoldedPattern pattern(searchText);
             const std::vector<TextMatch> expected = MatchesByBruteForce(text, searchText);
             const QByteArray context = (text + QStringLiteral(" / ") + searchText).toUtf8();
@@ -188,16 +189,32 @@ private slots:
             << false << qsizetype(3) << qsizetype(0) << false;
         QTest::newRow("previous-wraps-to-the-end") << false << qsizetype(0) << qsizetype(6) << true;
     }
+    // The search wraps round either end, and a slice at a time finds what one go finds.
     void wrapping()
     {
         QFETCH(bool, forwards);
         QFETCH(qsizetype, from);
         const QString text = QStringLiteral("an an an");
-        const FoldedPattern pattern(u"AN");
-        const WrappedSearch search = forwards ? FindNextWrapping(text, pattern, from)
-                                              : FindPreviousWrapping(text, pattern, from);
-        QTEST(search.match.start, "start");
-        QTEST(search.wrapped, "wrapped");
+        for (const qsizetype slice : {qsizetype(1), qsizetype(2), text.size() * 3}) {
+            StepwiseSearch search;
+            search.Start(text, FoldedPattern(u"AN"), from, forwards);
+            int steps = 0;
+            while (!search.Step(slice))
+                QVERIFY(++steps <= text.size());
+            QTEST(search.Result().match.start, "start");
+            QTEST(search.Result().wrapped, "wrapped");
+        }
+    }
+
+    // A search with nothing to find ends, not found and not wrapped.
+    void searchingInVain()
+    {
+        StepwiseSearch search;
+        search.Start(u"an an", FoldedPattern(u"x"), 2, true);
+        search.Finish();
+        QVERIFY(search.Done());
+        QVERIFY(!search.Result().match.Found());
+        QVERIFY(!search.Result().wrapped);
     }
 
     void counting_data()
