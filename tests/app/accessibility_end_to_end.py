@@ -24,7 +24,8 @@ def record(event):
     events.append((event.type, name, role, event.detail1, event.detail2, event.any_data))
 
 
-for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed"):
+for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed",
+             "object:property-change:accessible-description"):
     pyatspi.Registry.registerEventListener(record, kind)
 
 
@@ -154,6 +155,28 @@ start, stop = text.getSelection(0)
 if stop != end + 5 or start >= stop:
     fail(f"the selection is {start}-{stop}")
 check_windows("after typing")
+
+# The find bar: its field is named, and the count it shows is told as the field's description.
+events.clear()
+subprocess.run(["xdotool", "key", "ctrl+f"], check=True)
+field = wait_for(lambda: find(app, lambda a: a.name == "查找" and a.getRole() != pyatspi.ROLE_PANEL))
+if field is None:
+    fail("ctrl+F showed no field named 查找")
+subprocess.run(["xdotool", "type", "--delay", "40", "hello"], check=True)
+# The event names the field; a screen reader then reads its description, as here.
+told = wait_for(lambda: [e for e in events
+                         if e[0] == "object:property-change:accessible-description"
+                         and e[1] == "查找"])
+if not told:
+    fail("typing into the find field told no change of its description")
+if not wait_for(lambda: field.description == "第 1 个，共 1 个", 5):
+    fail(f"the find field says {field.description!r}, not 第 1 个，共 1 个, "
+         "for hello typed once in the article")
+start, stop = text.getSelection(0)
+if text.getText(start, stop) != "hello":
+    fail(f"the find bar selected {text.getText(start, stop)!r}, not the match")
+subprocess.run(["xdotool", "key", "Escape"], check=True)
+check_windows("after finding")
 
 # Still answering: the accessibility bus and the window system both get an answer.
 if application() is None or app.name == "":
