@@ -4,6 +4,11 @@
 //   wrennet_bench bare-text                the same with one line of Chinese on it: the
 //                                          floor of any window that shows text
 //   wrennet_bench startup <library dir>    the reader on a library, until its first paint
+//   wrennet_bench same-kind <library dir>  a window of the same kind made of Qt's own
+//                                          widgets: two tabs, the library's titles in a
+//                                          QListWidget beside a QPlainTextEdit, two buttons,
+//                                          a coloured label, a status bar, the same style
+//                                          sheet, icon and font, until the list's first paint
 //   wrennet_bench article <library dir>    the reader; then a click on the first title,
 //                                          until the article's first paint
 //   wrennet_bench reference-list <library dir>
@@ -50,10 +55,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStringListModel>
@@ -145,6 +155,41 @@ int main(int argc, char *argv[])
     }
     if (argc < 3)
         return 2;
+    if (mode == "same-kind") {
+        QWidget window;
+        window.setObjectName(QStringLiteral("Form1"));
+        window.setWindowTitle(QStringLiteral("Wrennet1.0.20131109"));
+        window.setWindowIcon(QIcon(QStringLiteral(":/icons/wrennet-24.png")));
+        QFont font(QStringLiteral("Noto Sans CJK SC"));
+        font.setPixelSize(13);
+        window.setFont(font);
+        QFile sheet(QStringLiteral(":/skin.qss"));
+        if (sheet.open(QIODevice::ReadOnly))
+            window.setStyleSheet(QString::fromUtf8(sheet.readAll()));
+        window.setFixedSize(597, 391);
+        auto *tabs = new QTabWidget(&window);
+        tabs->setGeometry(0, 0, 597, 335);
+        auto *content = new QWidget;
+        auto *list = new QListWidget(content);
+        list->setGeometry(0, 0, 193, 298);
+        QFile titles(QFile::decodeName(argv[2]) + QStringLiteral("/List.txt"));
+        if (titles.open(QIODevice::ReadOnly))
+            list->addItems(QString::fromUtf8(titles.readAll()).split(QStringLiteral("\r\n")));
+        auto *article = new QPlainTextEdit(content);
+        article->setGeometry(193, 0, 396, 298);
+        tabs->addTab(content, QStringLiteral("内容"));
+        tabs->addTab(new QLabel(QStringLiteral("Corvanet")), QStringLiteral("关于"));
+        auto *link = new QLabel(QStringLiteral("rozazavo"), &window);
+        link->setGeometry(16, 341, 104, 19);
+        link->setStyleSheet(QStringLiteral("color: #FF00FF;"));
+        (new QPushButton(QStringLiteral("软件更新"), &window))->setGeometry(424, 341, 75, 25);
+        (new QPushButton(QStringLiteral("退出"), &window))->setGeometry(514, 341, 75, 25);
+        auto *status = new QStatusBar(&window);
+        status->setGeometry(0, 372, 597, 19);
+        FirstPaint paint(list->viewport());
+        window.show();
+        return QApplication::exec();
+    }
     if (mode == "reference-list") {
         QFile file(QFile::decodeName(argv[2]) + QStringLiteral("/List.txt"));
         if (!file.open(QIODevice::ReadOnly))
