@@ -224,6 +224,10 @@ DecodeBlocksSse41(const uint8_t *p, const uint8_t *const end, char16_t *o)
     const __m128i leadHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(LeadHigh));
     const __m128i leadLow = _mm_load_si128(reinterpret_cast<const __m128i *>(LeadLow));
     const __m128i nextHigh = _mm_load_si128(reinterpret_cast<const __m128i *>(NextHigh));
+    const __m128i threesTail =
+        _mm_setr_epi8(2, 1, 5, 4, 8, 7, 11, 10, 14, 13, Zero, Zero, Zero, Zero, Zero, Zero);
+    const __m128i threesLead = _mm_setr_epi8(Zero, 0, Zero, 3, Zero, 6, Zero, 9, Zero, 12, Zero,
+                                             Zero, Zero, Zero, Zero, Zero);
     while (end - p >= Block + 16) {
         __m128i v[4];
         for (int i = 0; i < 4; ++i)
@@ -290,6 +294,21 @@ DecodeBlocksSse41(const uint8_t *p, const uint8_t *const end, char16_t *o)
                                  _mm_unpackhi_epi8(bytes, zero));
                 at += 16;
                 o += 16;
+                continue;
+            }
+            if ((unsigned(ends >> at) & 0x7FFF) == 0x4924) {
+                // Five three-byte characters, as Chinese text mostly is: fixed shuffles
+                // and a fixed step, which the processor can run ahead of.
+                const __m128i tail = _mm_shuffle_epi8(bytes, threesTail);
+                const __m128i lead = _mm_shuffle_epi8(bytes, threesLead);
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i *>(o),
+                    _mm_or_si128(_mm_or_si128(_mm_and_si128(tail, _mm_set1_epi16(0x003F)),
+                                              _mm_and_si128(_mm_srli_epi16(tail, 2),
+                                                            _mm_set1_epi16(0x0FC0))),
+                                 _mm_slli_epi16(lead, 4)));
+                at += 15;
+                o += 5;
                 continue;
             }
             const unsigned index = unsigned(ends >> at) & 0xFFF;
