@@ -46,10 +46,17 @@
 //                                          the last line, pasted into the field, until the
 //                                          match is painted; <common> pasted, until all its
 //                                          matches are counted
-// Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits
-// and scroll, which print their steps' milliseconds.
+//   wrennet_bench decode ascii|chinese|mixed
+//                                          16 MB of that kind of text decoded from UTF-8 in
+//                                          rounds, each decoder in turn into a buffer already
+//                                          touched: ours, the scalar one, Qt's (a
+//                                          QStringDecoder into a buffer) and a memcpy of the
+//                                          bytes; prints each one's median and worst MB/s
+// Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits,
+// scroll and decode, which print their own figures.
 #include "TApplication.h"
 #include "Unit1.h"
+#include "Utf8.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -75,6 +82,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -131,6 +139,56 @@ bool OpenFirstArticle()
     return true;
 }
 
+// Text of one kind, about size bytes of UTF-8 in lines of about 80 bytes.
+QByteArray SampleText(const QByteArray &kind, qsizetype size)
+{
+    const QStringList lines =
+        kind == "ascii"
+            ? QStringList{QStringLiteral("the quiet page keeps its margin while the lamp burns "
+                                         "and the boats come home")}
+        : kind == "chinese"
+            ? QStringList{QStringLiteral("春天的小河在石头缝里说话，读书的时候时间会变慢。"),
+                          QStringLiteral("城市里的鸟在电线上排队，第十二篇写到这里为止。")}
+            : QStringList{QStringLiteral("Grüße aus Köln: 春天的小河, 2024 年 ñandú 😀 résumé"),
+                          QStringLiteral("Ελληνικά και русский текст, 读书的时候 — “quoted” text")};
+    QByteArray text;
+    for (qsizetype i = 0; text.size() < size; ++i)
+        text += lines[i % lines.size()].toUtf8() + "\r\n";
+    return text;
+}
+
+// Median and worst of each decoder's MB/s over rounds that take the decoders in turn, so
+// that whatever else the machine does falls on them alike.
+int DecodeBench(const QByteArray &kind)
+{
+    const QByteArray bytes = SampleText(kind, qsizetype(16) << 20);
+    std::vector<QChar> units(size_t(bytes.size()));
+    std::vector<char> copy(size_t(bytes.size()));
+    const std::function<void()> decoders[] = {
+        [&] { DecodeUtf8Into(bytes, units.data()); },
+        [&] { DecodeUtf8IntoScalar(bytes, units.data()); },
+        [&] { QStringDecoder(QStringDecoder::Utf8).appendToBuffer(units.data(), bytes); },
+        [&] { std::memcpy(copy.data(), bytes.constData(), copy.size()); },
+    };
+    constexpr int Rounds = 15;
+    std::vector<double> speeds[std::size(decoders)];
+    for (auto &decode : decoders)
+        decode(); // every page touched before the clock runs
+    for (int round = 0; round < Rounds; ++round) {
+        for (size_t d = 0; d < std::size(decoders); ++d) {
+            Clock.restart();
+            decoders[d]();
+            speeds[d].push_back(double(bytes.size()) / (Clock.nsecsElapsed() / 1e3));
+        }
+    }
+    for (auto &speed : speeds) {
+        std::sort(speed.begin(), speed.end());
+        std::printf("%.0f %.0f ", speed[speed.size() / 2], speed.front());
+    }
+    std::printf("\n");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -141,6 +199,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QByteArray mode = argv[1];
+    if (mode == "decode" && argc >= 3)
+        return DecodeBench(argv[2]);
     TApplication application(argv[0]);
     Application->Title = QStringLiteral("Wrennet");
 

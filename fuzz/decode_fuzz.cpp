@@ -5,11 +5,13 @@
 #include "Decoding.h"
 #include "FuzzCheck.h"
 #include "PiecewiseReading.h"
+#include "Utf8.h"
 
 #include <QString>
 #include <QStringView>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unicode/ucnv.h>
 
 namespace {
@@ -45,6 +47,18 @@ QString IcuUtf8(QByteArrayView bytes)
     return text;
 }
 
+// Whatever the bytes, mark or none, the vectorised UTF-8 decoder gives what the scalar one
+// does, into exactly the room it is promised.
+bool VectorMatchesScalar(QByteArrayView bytes)
+{
+    const auto room = size_t(bytes.size());
+    const auto vector = std::make_unique<QChar[]>(room);
+    const auto scalar = std::make_unique<QChar[]>(room);
+    const qsizetype units = DecodeUtf8Into(bytes, vector.get());
+    return units == DecodeUtf8IntoScalar(bytes, scalar.get())
+           && std::equal(vector.get(), vector.get() + units, scalar.get());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -58,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = DecodeText(file, codePage);
     // Read in pieces of a few bytes, the size unknown beforehand, it decodes the same.
     FUZZ_CHECK(DecodeInPieces(file, codePage, 1 + data[0] / 32) == text);
+    FUZZ_CHECK(VectorMatchesScalar(file));
 
     switch (mark.encoding) {
     case TextEncoding::Utf8: {
