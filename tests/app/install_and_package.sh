@@ -7,7 +7,9 @@
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../support/run_processes.sh"
+cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -41,8 +43,14 @@ check_tree() {
 run_from_menu() {
     local root=$1 exec_line
     exec_line=$(sed -n 's/^Exec=//p' "$root/share/applications/$app_id.desktop")
-    (cd / && PATH="$root/bin:/usr/bin:/bin" QT_QPA_PLATFORM=xcb $exec_line >/dev/null 2>&1) &
-    local pid=$! window=
+    # On a session bus of its own, with a home of its own: without a bus, libdbus would start
+    # one (dbus-x11's autolaunch) that outlives the run and writes into the user's home.
+    mkdir -p "$work/home" "$work/runtime"
+    chmod 700 "$work/runtime"
+    (cd / && env -i PATH="$root/bin:/usr/bin:/bin" DISPLAY="$DISPLAY" HOME="$work/home" \
+        XDG_RUNTIME_DIR="$work/runtime" "$run_mark" dbus-run-session -- \
+        env QT_QPA_PLATFORM=xcb $exec_line >/dev/null 2>&1) &
+    local run=$! window=
     for _ in $(seq 600); do
         window=$(xdotool search --name '^Wrennet1' 2>/dev/null | head -1 || true)
         [ -n "$window" ] && break
@@ -52,8 +60,9 @@ run_from_menu() {
     [ -n "$window" ] || fail "$root: no window from '$exec_line'"
     # An error box (a missing library) would be a second window captioned just "Wrennet".
     if xdotool search --onlyvisible --name '^Wrennet$' >/dev/null 2>&1; then fail "$root: an error box opened"; fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    kill $(run_processes) 2>/dev/null || true
+    wait "$run" 2>/dev/null || true
+    expect_no_process_left || fail "$root: processes outlived the program"
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
