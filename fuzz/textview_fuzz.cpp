@@ -23,9 +23,11 @@
 //   from the caret, leaves the caret after the new text in the view, as an edit a user makes
 //   does (and as a line edit does for a commit); the plain-text edit leaves its caret where
 //   it was. Its caret is put after the edit.
-// - A line longer than a piece wraps early at the cut in the view, so a vertical move, a
-//   click or a new size in a text with such a line may land elsewhere. There only the text
-//   is compared, and the plain-text edit is given the view's caret and selection.
+// - A line longer than a piece is shown in several layouts. Its rows are those of the whole
+//   line, but a drag above the view in a text with such a line still lands elsewhere than in
+//   the plain-text edit, so a vertical move, a click, a drag or a new size there is not
+//   compared yet: only the text is, and the plain-text edit is given the view's caret and
+//   selection.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection.
@@ -893,8 +895,7 @@ struct Finding
     QString detail;
 };
 
-// A line longer than a piece wraps early where it is cut, so the view's rows there differ
-// from the plain-text edit's by design.
+// A line longer than a piece: see above.
 bool RowsMayDiffer(const TextView &view)
 {
     return view.Document().PieceCount() != view.Document().LineCount();

@@ -6,8 +6,10 @@
 #include <QFont>
 #include <QString>
 #include <QTextLayout>
+#include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 // One row on screen: a line of a piece's layout.
 struct VisualLine
@@ -21,6 +23,14 @@ struct VisualLine
 // asked for and kept in a small cache: a screen needs a few dozen, so a text of any size
 // costs only what is on screen. Every piece is laid out on its own, wrapped at the width
 // given, the first piece with the view's margin above it.
+//
+// A long line must wrap as if it were laid out whole, so its pieces start on its rows: each
+// piece is laid out from where it starts to its nominal end, and the next piece starts at
+// the start of that layout's last row, the only row the cut may have shortened. That row is
+// laid out again as the next piece's first, and is not shown as part of this one. Where the
+// pieces of a line start is found from its start on, one layout a piece, and kept until the
+// font or the width changes, or an edit changes the text before it: going to the end of a
+// long line costs one layout of every piece of it, once.
 class PieceLayouts
 {
 public:
@@ -35,12 +45,23 @@ public:
     // Text an input method is composing, shown at position without being part of the text.
     void SetPreedit(qsizetype position, const QString &text);
 
+    // Where a piece starts and ends for the font and width; its number is the document's.
+    TextDocument::Piece PieceAt(qsizetype index) const;
+    // The piece that shows position; a position between two pieces of a line is shown at
+    // the start of the later one.
+    qsizetype PieceOf(qsizetype position) const;
+    // Whether the start of a piece is known without laying out any piece before it.
+    bool PieceStartKnown(qsizetype index) const;
+
+    // The layout of a piece. Past the rows of the piece it may hold one more, the next
+    // piece's first: LineCount says how many rows are the piece's own.
     QTextLayout *Layout(qsizetype piece) const;
-    void Forget() { m_layouts.clear(); }
+    void Forget();
     void Forget(qsizetype piece) { m_layouts.erase(piece); }
-    // After an edit, pieces it did not touch keep their layouts, renumbered: a key typed
-    // costs the layout of its own line, whatever the size of the text.
-    void KeepUntouched(const TextDocument::Change &change);
+    // After an edit at position, pieces it did not touch keep their layouts, renumbered, and
+    // a long line keeps where its pieces start up to the edit: a key typed costs the layout of
+    // its own line, whatever the size of the text.
+    void KeepUntouched(const TextDocument::Change &change, qsizetype position);
 
     // How many pieces have been laid out so far: what showing or editing has cost.
     qint64 LayoutsMade() const { return m_made; }
@@ -60,11 +81,37 @@ public:
     qreal CaretX(qsizetype position) const;
 
 private:
+    // Where the pieces of a long line start, as far as they have been found: starts[k] is
+    // the start of piece k, starts[0] the line's start; piece k was laid out up to ends[k].
+    struct LineCuts
+    {
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> ends;
+    };
+    struct Laid
+    {
+        std::unique_ptr<QTextLayout> layout;
+        int rows = 1;
+    };
+    LineCuts &CutsOf(qsizetype firstPiece, qsizetype line) const;
+    // Finds the starts of the line's pieces up to piece (counted in the line), or to its end.
+    void FindStarts(LineCuts &cuts, qsizetype firstPiece, qsizetype piece) const;
+    // Lays out piece k of a long line and learns from it where piece k + 1 starts.
+    std::unique_ptr<QTextLayout> LayOut(qsizetype start, qsizetype end,
+                                        Qt::LayoutDirection direction, qsizetype index,
+                                        bool withPreedit) const;
+    void Keep(qsizetype piece, Laid laid) const;
+    const Laid &LaidOut(qsizetype piece) const;
+    static int RowsOf(const LineCuts &cuts, qsizetype k, const QTextLayout &layout);
+
     const TextDocument &m_doc;
     QFont m_font;
     qreal m_width = 1;
     qsizetype m_preeditAt = 0;
     QString m_preedit;
-    mutable std::unordered_map<qsizetype, std::unique_ptr<QTextLayout>> m_layouts;
+    mutable std::unordered_map<qsizetype, Laid> m_layouts;
+    // By the number of the line's first piece, which edits of other lines shift as a whole.
+    mutable std::map<qsizetype, LineCuts> m_cuts;
     mutable qint64 m_made = 0;
 };

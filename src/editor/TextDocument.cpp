@@ -143,7 +143,7 @@ qsizetype TextDocument::Cut(qsizetype lineStart, qsizetype lineLength, qsizetype
     return q;
 }
 
-TextDocument::Piece TextDocument::PieceAt(qsizetype index) const
+TextDocument::Piece TextDocument::NominalPiece(qsizetype index) const
 {
     qsizetype line = index;
     qsizetype piece = 0;
@@ -167,7 +167,7 @@ TextDocument::Piece TextDocument::PieceAt(qsizetype index) const
             piece + 1 < pieces ? Cut(start, length, piece + 1) : start + length};
 }
 
-qsizetype TextDocument::PieceOf(qsizetype position) const
+qsizetype TextDocument::NominalPieceOf(qsizetype position) const
 {
     const qsizetype line = LineOf(position);
     const qsizetype first = FirstPieceOf(line);

@@ -8,11 +8,13 @@
 // LF belongs to the break, so a CR LF text shows one line per break. The index is rebuilt
 // in one pass on load and patched on each edit, so nothing is laid out or copied per line.
 //
-// A very long line is cut into pieces of about PieceLength characters (a cut moves back by
-// up to CutSearch to a better place), each laid out on its own: a 10 MB line without a
-// break is then shown, scrolled and edited by laying out only the pieces on screen. A piece
-// ends where a line may break (after a space, between ideographs), so the cut shows at most
-// as one early wrap every few thousand characters.
+// A very long line is numbered in pieces of about PieceLength characters, each laid out on
+// its own: a 10 MB line without a break is then shown, scrolled and edited by laying out
+// only the pieces on screen. The document gives each piece its nominal stretch, cut where a
+// line may break (after a space, between ideographs; a cut moves back by up to CutSearch to
+// find one). Where a piece really starts depends on the rows, so on the font and the width:
+// the layouts move each cut back to the start of the row that holds it (PieceLayouts), so
+// that no cut shows as an early wrap. The numbering is the document's, and does not move.
 class TextDocument
 {
 public:
@@ -37,10 +39,12 @@ public:
         qsizetype end;
     };
     qsizetype PieceCount() const;
-    Piece PieceAt(qsizetype index) const;
-    // The piece that shows position; a position between two pieces of a line is shown at
-    // the start of the later one.
-    qsizetype PieceOf(qsizetype position) const;
+    // The nominal stretch of a piece, and the piece whose nominal stretch holds position (a
+    // position between two pieces of a line belongs to the later one).
+    Piece NominalPiece(qsizetype index) const;
+    qsizetype NominalPieceOf(qsizetype position) const;
+    qsizetype FirstPieceOf(qsizetype line) const;
+    qsizetype PiecesOf(qsizetype line) const;
 
     // What an edit did: the text it removed, and the pieces it touched. Pieces before
     // firstPiece are as they were; those from oldEndPiece on are now numbered from
@@ -66,8 +70,6 @@ private:
     void ReplaceInPlace(qsizetype position, qsizetype length, const QString &text);
     void IndexLongLines();
     void ReindexLongLines(qsizetype firstLine, qsizetype oldLastLine, qsizetype newLastLine);
-    qsizetype PiecesOf(qsizetype line) const;
-    qsizetype FirstPieceOf(qsizetype line) const;
     qsizetype EndPieceOf(qsizetype line) const { return FirstPieceOf(line) + PiecesOf(line); }
     qsizetype Cut(qsizetype lineStart, qsizetype lineLength, qsizetype piece) const;
 

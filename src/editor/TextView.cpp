@@ -157,7 +157,7 @@ void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
 QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text)
 {
     TextDocument::Change change = m_doc.Replace(position, length, text);
-    m_layouts.KeepUntouched(change);
+    m_layouts.KeepUntouched(change, position);
     UpdateRowCounts(change);
     UpdateScrollRange();
     viewport()->update();

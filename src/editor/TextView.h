@@ -124,7 +124,9 @@ private:
     qreal TextWidth() const;
     void UpdateScrollRange();
     void UpdateRowCounts(const TextDocument::Change &change);
-    VisualLine PageTopAbove(VisualLine last, VisualLine stop = {-1, 0}) const;
+    VisualLine PageTopAbove(VisualLine last, VisualLine stop = {-1, 0},
+                            qsizetype *unknown = nullptr) const;
+    void RefineScrollRange();
     int LinesInPage(VisualLine top, VisualLine last) const;
     void SetTop(VisualLine top);
     int ScrollValue(VisualLine line) const;
@@ -177,6 +179,8 @@ private:
 
     VisualLine m_top;
     VisualLine m_maxTop;
+    // The piece whose unknown start left m_maxTop a guess, or -1 when it is exact.
+    qsizetype m_maxTopUnknown = -1;
     // Where each piece's rows begin, counted through the text; empty when the text is too
     // long to lay out whole and the scroll bar counts pieces instead.
     std::vector<qsizetype> m_rowStarts;

@@ -114,7 +114,8 @@ public:
             return all;
         }
         const TextDocument &doc = Document();
-        const TextDocument::Piece piece = doc.PieceAt(doc.PieceOf(offset));
+        const PieceLayouts &layouts = View()->Layouts();
+        const TextDocument::Piece piece = layouts.PieceAt(layouts.PieceOf(offset));
         qsizetype windowEnd = piece.end;
         if (piece.end == doc.LineEnd(piece.line) && piece.line + 1 < doc.LineCount())
             windowEnd = doc.LineStart(piece.line + 1); // the line's break belongs to it

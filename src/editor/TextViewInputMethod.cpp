@@ -9,7 +9,7 @@
 
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
-    const qsizetype oldPiece = m_doc.PieceOf(m_selection.cursor);
+    const qsizetype oldPiece = m_layouts.PieceOf(m_selection.cursor);
     m_preedit.clear();
     m_layouts.SetPreedit(0, QString());
     m_layouts.Forget(oldPiece);
@@ -25,7 +25,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     m_preedit = event->preeditString();
     m_preeditAttributes = event->attributes();
     m_layouts.SetPreedit(m_selection.cursor, m_preedit);
-    const qsizetype piece = m_doc.PieceOf(m_selection.cursor);
+    const qsizetype piece = m_layouts.PieceOf(m_selection.cursor);
     m_layouts.Forget(piece);
     // The text being composed may take more rows, or fewer, than the piece had.
     UpdateRowCounts({QString(), piece, piece + 1, piece + 1});
@@ -36,8 +36,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const qsizetype piece = m_doc.PieceOf(m_selection.cursor);
-    const TextDocument::Piece range = m_doc.PieceAt(piece);
+    const qsizetype piece = m_layouts.PieceOf(m_selection.cursor);
+    const TextDocument::Piece range = m_layouts.PieceAt(piece);
     const auto inPiece = [&range](qsizetype position) {
         return int(std::clamp(position, range.start, range.end) - range.start);
     };

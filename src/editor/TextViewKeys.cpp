@@ -49,8 +49,8 @@ qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mod
         return FindInLine(m_doc, position, [](const QString &window, qsizetype offset) {
             return WordMove(window, offset, true);
         });
-    const qsizetype piece = m_doc.PieceOf(position);
-    const qsizetype start = m_doc.PieceAt(piece).start;
+    const qsizetype piece = m_layouts.PieceOf(position);
+    const qsizetype start = m_layouts.PieceAt(piece).start;
     return start + m_layouts.Layout(piece)->nextCursorPosition(int(position - start), mode);
 }
 
@@ -65,10 +65,10 @@ qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode
         return FindInLine(m_doc, position, [](const QString &window, qsizetype offset) {
             return WordMove(window, offset, false);
         });
-    qsizetype piece = m_doc.PieceOf(position);
-    if (m_doc.PieceAt(piece).start == position)
+    qsizetype piece = m_layouts.PieceOf(position);
+    if (m_layouts.PieceAt(piece).start == position)
         --piece; // the first position of a piece is the end of the one before
-    const qsizetype start = m_doc.PieceAt(piece).start;
+    const qsizetype start = m_layouts.PieceAt(piece).start;
     return start + m_layouts.Layout(piece)->previousCursorPosition(int(position - start), mode);
 }
 
@@ -91,7 +91,7 @@ qsizetype TextView::VerticalMove(qsizetype position, int lines) const
 qsizetype TextView::VisualLineStart(qsizetype position) const
 {
     const VisualLine line = m_layouts.LineOfPosition(position);
-    return m_doc.PieceAt(line.piece).start
+    return m_layouts.PieceAt(line.piece).start
            + m_layouts.Layout(line.piece)->lineAt(line.line).textStart();
 }
 
@@ -105,7 +105,7 @@ qsizetype TextView::VisualLineEnd(qsizetype position) const
     if (line.line + 1 < layout->lineCount() && end > textLine.textStart()
         && layout->text().at(end - 1).isSpace())
         --end;
-    return m_doc.PieceAt(line.piece).start + end;
+    return m_layouts.PieceAt(line.piece).start + end;
 }
 
 void TextView::WordAt(qsizetype position, qsizetype &start, qsizetype &end) const

@@ -27,7 +27,7 @@ void TextView::paintEvent(QPaintEvent *)
     painter.setPen(colours.color(QPalette::Text));
     const qsizetype selectionStart = SelectionStart();
     const qsizetype selectionEnd = SelectionEnd();
-    const qsizetype caretPiece = m_doc.PieceOf(m_selection.cursor);
+    const qsizetype caretPiece = m_layouts.PieceOf(m_selection.cursor);
 
     QTextCharFormat selected;
     selected.setBackground(colours.brush(QPalette::Highlight));
@@ -41,7 +41,7 @@ void TextView::paintEvent(QPaintEvent *)
         for (qreal y = top + m_layouts.PieceHeight(last);
              y < height && last + 1 < m_doc.PieceCount();)
             y += m_layouts.PieceHeight(++last);
-        m_markedRanges(m_doc.PieceAt(m_top.piece).start, m_doc.PieceAt(last).end, marked);
+        m_markedRanges(m_layouts.PieceAt(m_top.piece).start, m_layouts.PieceAt(last).end, marked);
     }
     QTextCharFormat markedFormat;
     markedFormat.setBackground(MarkedBackground);
@@ -49,7 +49,7 @@ void TextView::paintEvent(QPaintEvent *)
     qreal y = top;
     for (qsizetype piece = m_top.piece; piece < m_doc.PieceCount() && y < height; ++piece) {
         QTextLayout *layout = m_layouts.Layout(piece);
-        const TextDocument::Piece range = m_doc.PieceAt(piece);
+        const TextDocument::Piece range = m_layouts.PieceAt(piece);
         QList<QTextLayout::FormatRange> formats;
         for (const auto &[markStart, markEnd] : marked) {
             const qsizetype from = std::max(markStart, range.start);
@@ -76,6 +76,11 @@ void TextView::paintEvent(QPaintEvent *)
                                     qvariant_cast<QTextFormat>(a.value).toCharFormat()});
         }
         const QPointF origin(PieceLayouts::Margin, y);
+        const qreal pieceHeight = m_layouts.PieceHeight(piece);
+        // The row past the piece's own is the next piece's first, drawn there.
+        painter.save();
+        if (layout->lineCount() > m_layouts.LineCount(piece))
+            painter.setClipRect(QRectF(0, y, viewport()->width(), pieceHeight), Qt::IntersectClip);
         layout->draw(&painter, origin, formats);
         if (breakSelected) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
@@ -89,9 +94,10 @@ void TextView::paintEvent(QPaintEvent *)
                 offset += m_preedit.size();
             layout->drawCursor(&painter, origin, offset, 1);
         }
-        if (m_dropCaret >= 0 && m_doc.PieceOf(m_dropCaret) == piece)
+        if (m_dropCaret >= 0 && m_layouts.PieceOf(m_dropCaret) == piece)
             layout->drawCursor(&painter, origin, int(m_dropCaret - range.start), 1);
-        y += m_layouts.PieceHeight(piece);
+        painter.restore();
+        y += pieceHeight;
     }
 }
 
@@ -110,7 +116,7 @@ QRect TextView::CharacterRect(qsizetype position) const
     }
     QTextLayout *layout = m_layouts.Layout(line.piece);
     const QTextLine textLine = layout->lineAt(line.line);
-    const int offset = int(position - m_doc.PieceAt(line.piece).start);
+    const int offset = int(position - m_layouts.PieceAt(line.piece).start);
     const qreal x = textLine.cursorToX(offset);
     const qreal next = offset < layout->text().size() ? textLine.cursorToX(offset + 1) : x + 1;
     return QRectF(PieceLayouts::Margin + std::min(x, next), y + textLine.y(),

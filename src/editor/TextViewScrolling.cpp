@@ -49,11 +49,21 @@ void TextView::UpdateScrollRange()
             m_rowStarts.push_back(m_rowStarts.back() + rows);
     }
 
-    // The last top line is the one from which the end of the text fills the view.
+    // The last top line is the one from which the end of the text fills the view. Where a
+    // long line's pieces near the end have not been laid out yet, finding its rows would lay
+    // out all of it: until then the last top is guessed at or below the true one, so all of
+    // the text stays in reach, and SetTop makes it exact once those pieces are known.
     const qsizetype lastPiece = m_doc.PieceCount() - 1;
-    const VisualLine last{lastPiece, m_layouts.LineCount(lastPiece) - 1};
-    m_maxTop = PageTopAbove(last);
-    const int lastPageRows = LinesInPage(m_maxTop, last);
+    int lastPageRows = 1;
+    m_maxTopUnknown = -1;
+    if (!m_layouts.PieceStartKnown(lastPiece)) {
+        m_maxTop = {lastPiece, 0};
+        m_maxTopUnknown = lastPiece;
+    } else {
+        const VisualLine last{lastPiece, m_layouts.LineCount(lastPiece) - 1};
+        m_maxTop = PageTopAbove(last, {-1, 0}, &m_maxTopUnknown);
+        lastPageRows = LinesInPage(m_maxTop, last);
+    }
     m_settingScrollBar = true;
     verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
     // The handle shows the share of the text that fills the last page.
@@ -66,13 +76,21 @@ void TextView::UpdateScrollRange()
 }
 
 // The highest line from which a page of the view still shows all of last; the walk up stops
-// early at stop, if given.
-VisualLine TextView::PageTopAbove(VisualLine last, VisualLine stop) const
+// early at stop, if given, and with unknown given, before a piece whose start is not known
+// yet, which it tells there.
+VisualLine TextView::PageTopAbove(VisualLine last, VisualLine stop, qsizetype *unknown) const
 {
     const qreal height = UncoveredHeight();
     qreal filled = m_layouts.LineHeight(last);
     VisualLine top = last;
-    for (VisualLine above = last; top != stop && m_layouts.Previous(above);) {
+    for (VisualLine above = last; top != stop;) {
+        if (unknown && above.line == 0 && above.piece > 0
+            && !m_layouts.PieceStartKnown(above.piece - 1)) {
+            *unknown = above.piece - 1;
+            break;
+        }
+        if (!m_layouts.Previous(above))
+            break;
         filled += m_layouts.LineHeight(above);
         if (filled > height)
             break;
@@ -143,8 +161,16 @@ VisualLine TextView::LineAtScrollValue(int value) const
     return {piece, int(value - m_rowStarts[size_t(piece)])};
 }
 
+// Once the pieces the last top was guessed for have been laid out, it is found exactly.
+void TextView::RefineScrollRange()
+{
+    if (m_maxTopUnknown >= 0 && m_layouts.PieceStartKnown(m_maxTopUnknown))
+        UpdateScrollRange();
+}
+
 void TextView::SetTop(VisualLine top)
 {
+    RefineScrollRange();
     // Rows come and go under the top (an edit above it, a new font or width), so the line
     // asked for is kept to one that exists.
     top = std::min(top, m_maxTop);
@@ -155,6 +181,8 @@ void TextView::SetTop(VisualLine top)
     verticalScrollBar()->setValue(ScrollValue(m_top));
     m_settingScrollBar = false;
     viewport()->update();
+    // Laying out the top may have been what finds the last pieces.
+    RefineScrollRange();
 }
 
 // A click on the scroll bar's track moves by a page of rows, the rows on screen, whatever

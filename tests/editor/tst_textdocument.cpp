@@ -74,8 +74,8 @@ private slots:
         QTEST(int(doc.PieceCount()), "pieces");
         QCOMPARE(IndexDifference(doc), QString());
         for (qsizetype index = 1; index < doc.PieceCount(); ++index) {
-            const qsizetype start = doc.PieceAt(index).start;
-            if (start == doc.LineStart(doc.PieceAt(index).line))
+            const qsizetype start = doc.NominalPiece(index).start;
+            if (start == doc.LineStart(doc.NominalPiece(index).line))
                 continue;
             QVERIFY(!text[start].isLowSurrogate());
             if (text.contains(u' '))

@@ -140,6 +140,56 @@ QPoint PointOfLine(const Editor &e, int line, int x = 6)
     return QPoint(x, 4 + spacing * line + spacing / 2);
 }
 
+// A line of about length characters made of units drawn in turn from pool by a fixed
+// sequence, each followed by a separator: the same text every run.
+QString MadeLine(qsizetype length, const QStringList &pool, const QStringList &separators)
+{
+    QString line;
+    quint32 state = 12345;
+    while (line.size() < length) {
+        state = state * 1103515245u + 12345u;
+        line += pool[qsizetype(state >> 16) % pool.size()];
+        line += separators[qsizetype(state >> 8) % separators.size()];
+    }
+    return line;
+}
+
+// Where each row of a line starts in the text, and where the caret stands halfway along it
+// on screen (which tells whether the row is ordered as the line's direction wants), when Qt lays
+// out the whole line at once with the view's wrapping and tab stops.
+QList<QPair<qsizetype, qreal>> WholeLineRows(const QString &line, const QFont &font, qreal width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTabStopDistance(80);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine())
+        row.setLineWidth(width);
+    layout.endLayout();
+    QList<QPair<qsizetype, qreal>> rows;
+    for (int row = 0; row < layout.lineCount(); ++row) {
+        const QTextLine line = layout.lineAt(row);
+        rows.append({line.textStart(), line.cursorToX(line.textStart() + line.textLength() / 2)});
+    }
+    return rows;
+}
+
+// The same of each row the view shows, through the whole text.
+QList<QPair<qsizetype, qreal>> ViewRows(const TextView &view)
+{
+    const PieceLayouts &layouts = view.Layouts();
+    QList<QPair<qsizetype, qreal>> rows;
+    VisualLine row;
+    do {
+        const QTextLine line = layouts.Layout(row.piece)->lineAt(row.line);
+        rows.append({layouts.PieceAt(row.piece).start + line.textStart(),
+                     line.cursorToX(line.textStart() + line.textLength() / 2)});
+    } while (layouts.Next(row));
+    return rows;
+}
+
 } // namespace
 
 class TextViewTest : public QObject
@@ -750,9 +800,111 @@ private slots:
             const qint64 before = view->Layouts().LayoutsMade();
             step();
             QVERIFY(!view->grab().isNull());
-            QVERIFY2(view->Layouts().LayoutsMade() - before < 100, name);
+            // The caret goes to the end of the pasted line, and where its rows fall there is
+            // found once, a layout for each piece of the line: no more.
+            QVERIFY2(view->Layouts().LayoutsMade() - before < view->Document().PieceCount() + 100,
+                     name);
         }
         QCOMPARE(view->PlainText().size(), large.size() + 5);
+    }
+
+    void rowsFollowTheWholeLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QFont>("font");
+        QTest::addColumn<int>("width");
+        // Several pieces long, so that rows meet many cuts.
+        const qsizetype length = 5 * TextDocument::PieceLength + 321;
+        const QStringList space{QStringLiteral(" ")};
+        const QStringList latin =
+            QStringLiteral("a an the of quiet margin lamp burns boats come home extraordinarily "
+                           "unselfconsciousness x yz")
+                .split(u' ');
+        QStringList longWords;
+        for (int n : {1, 3, 9, 27, 45, 70, 110})
+            longWords << QString(n, u'w');
+        const struct
+        {
+            const char *name;
+            QString line;
+        } lines[] = {
+            {"words", MadeLine(length, latin, space)},
+            {"words-longer-than-rows", MadeLine(length, longWords + latin, space)},
+            {"ideographs",
+             MadeLine(length,
+                      QStringLiteral("春天的 小河 在石头缝里说话 读书的时候 时间会变慢 城市 里的鸟")
+                          .split(u' '),
+                      {QStringLiteral("，"), QStringLiteral("。"), QString()})},
+            {"no-spaces", MadeLine(length,
+                                   {QStringLiteral("abcdefghij"), QStringLiteral("klm"),
+                                    QStringLiteral("nopqrstuvwxyz0123")},
+                                   {QString()})},
+            {"mixed-scripts", MadeLine(length,
+                                       QStringLiteral("page привет καλημέρα 春天来了 😀😁 สวัสดีครับ "
+                                                      "naïve été")
+                                           .split(u' '),
+                                       {QStringLiteral(" "), QStringLiteral(", "), QString()})},
+            {"right-to-left",
+             MadeLine(
+                 length,
+                 QStringLiteral("שלום עולם מרחבא بالعالم مرحبا 2024 page كتاب ספר").split(u' '),
+                 space)},
+            // Pieces that begin with a left-to-right word still take the line's direction.
+            {"right-to-left-among-latin",
+             "שלום " + MadeLine(length, latin + QStringList{QStringLiteral("ספר")}, space)},
+            {"tabs", MadeLine(length, latin,
+                              {QStringLiteral("\t"), QStringLiteral(" \t"), QStringLiteral(" ")})},
+        };
+        const struct
+        {
+            const char *name;
+            QFont font;
+        } fonts[] = {
+            {"cjk-9pt", QFont(QStringLiteral("Noto Sans CJK SC"), 9)},
+            {"serif-15px",
+             [] {
+                 QFont font(QStringLiteral("DejaVu Serif"));
+                 font.setPixelSize(15);
+                 return font;
+             }()},
+        };
+        for (const auto &line : lines)
+            for (const auto &font : fonts)
+                for (int width : {97, 396, 1000})
+                    QTest::addRow("%s/%s/%d", line.name, font.name, width)
+                        << line.line << font.font << width;
+    }
+    // A line cut into pieces wraps as if it were laid out whole: each row starts where Qt
+    // starts it in one layout of the line at the view's width, none ends early at a cut.
+    void rowsFollowTheWholeLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QFont, font);
+        QFETCH(int, width);
+        TextView view;
+        view.setFont(font);
+        view.resize(width, 300);
+        view.show();
+        view.SetPlainText(line);
+        QVERIFY(view.Document().PieceCount() > 4);
+        const QList<QPair<qsizetype, qreal>> expected =
+            WholeLineRows(line, font, view.viewport()->width() - 2 * PieceLayouts::Margin);
+        const QList<QPair<qsizetype, qreal>> rows = ViewRows(view);
+        for (qsizetype row = 0; row < std::min(rows.size(), expected.size()); ++row)
+            QVERIFY2(
+                rows[row] == expected[row],
+                qPrintable(QStringLiteral("row %1 starts at %2 (x %3), in one layout at %4 "
+                                          "(x %5): %6")
+                               .arg(row)
+                               .arg(rows[row].first)
+                               .arg(rows[row].second)
+                               .arg(expected[row].first)
+                               .arg(expected[row].second)
+                               .arg(line.mid(std::min(rows[row].first, expected[row].first), 40))));
+        QCOMPARE(rows.size(), expected.size());
+        // A text this short is counted in rows by the scroll bar: all of them.
+        QCOMPARE(view.verticalScrollBar()->maximum() + view.verticalScrollBar()->pageStep(),
+                 int(expected.size()));
     }
 
     void longLineAcrossPieces()
@@ -763,7 +915,7 @@ private slots:
         while (line.size() < 3 * TextDocument::PieceLength)
             line += QStringLiteral("lorem ipsum dolor sit amet ");
         e.load(line + CrLf + QStringLiteral("after"));
-        const qsizetype cut = view->Document().PieceAt(1).start;
+        const qsizetype cut = view->Layouts().PieceAt(1).start;
         QVERIFY(cut > 0 && cut < line.size());
         view->SetCursorPosition(cut - 3);
         Play(view, QStringLiteral("Right Right Right Right Right Right"));

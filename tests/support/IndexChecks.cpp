@@ -5,7 +5,7 @@ namespace {
 
 QString PieceText(const TextDocument &doc, qsizetype index)
 {
-    const TextDocument::Piece piece = doc.PieceAt(index);
+    const TextDocument::Piece piece = doc.NominalPiece(index);
     return doc.Text().mid(piece.start, piece.end - piece.start);
 }
 
@@ -35,8 +35,8 @@ QString IndexDifference(const TextDocument &doc)
             .arg(fresh.PieceCount());
     qsizetype end = 0;
     for (qsizetype index = 0; index < doc.PieceCount(); ++index) {
-        const TextDocument::Piece piece = doc.PieceAt(index);
-        const TextDocument::Piece expected = fresh.PieceAt(index);
+        const TextDocument::Piece piece = doc.NominalPiece(index);
+        const TextDocument::Piece expected = fresh.NominalPiece(index);
         if (piece.line != expected.line || piece.start != expected.start
             || piece.end != expected.end)
             return QStringLiteral("piece %1 differs from a fresh index's").arg(index);
@@ -48,8 +48,8 @@ QString IndexDifference(const TextDocument &doc)
             return QStringLiteral("piece %1 is empty").arg(index);
         if (piece.end - piece.start > TextDocument::PieceLength + TextDocument::CutSearch)
             return QStringLiteral("piece %1 is too long").arg(index);
-        if (doc.PieceOf(piece.start) != index
-            || (piece.end > piece.start && doc.PieceOf(piece.end - 1) != index))
+        if (doc.NominalPieceOf(piece.start) != index
+            || (piece.end > piece.start && doc.NominalPieceOf(piece.end - 1) != index))
             return QStringLiteral("piece %1 is not found again by its positions").arg(index);
         end = piece.end;
     }

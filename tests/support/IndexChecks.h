@@ -9,7 +9,7 @@
 // first thing found wrong, or an empty text when all holds.
 
 // The lines and pieces are those of a fresh index of the same text; the pieces cover each
-// line in order, none longer than a piece may be, and each is found again by PieceOf.
+// line in order, none longer than a piece may be, and each is found again by NominalPieceOf.
 QString IndexDifference(const TextDocument &doc);
 
 // The pieces an edit says it left alone hold the text they held before it.
