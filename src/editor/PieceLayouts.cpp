@@ -78,12 +78,12 @@ namespace {
 // last row, which the cut may have shortened. A row longer than the whole piece leaves no
 // row to start at; the next piece then starts at the cut, the one early wrap left.
 template <typename Cuts>
-void NoteNextStart(Cuts &cuts, qsizetype end, const QTextLayout &layout)
+void NoteNextStart(Cuts &cuts, qsizetype k, qsizetype end, const QTextLayout &layout)
 {
     const int lines = layout.lineCount();
-    const qsizetype start = cuts.starts.back();
-    cuts.ends.push_back(end);
-    cuts.starts.push_back(lines >= 2 ? start + layout.lineAt(lines - 1).textStart() : end);
+    const qsizetype start = cuts.starts[size_t(k)];
+    cuts.ends[size_t(k)] = end;
+    cuts.starts[size_t(k + 1)] = lines >= 2 ? start + layout.lineAt(lines - 1).textStart() : end;
 }
 
 } // namespace
@@ -94,7 +94,10 @@ PieceLayouts::LineCuts &PieceLayouts::CutsOf(qsizetype firstPiece, qsizetype lin
     if (found == m_cuts.end()) {
         LineCuts cuts;
         cuts.direction = DirectionOf(m_doc, line);
-        cuts.starts.push_back(0);
+        const auto pieces = size_t(m_doc.PiecesOf(line));
+        cuts.starts.assign(pieces, LineCuts::Unknown);
+        cuts.ends.assign(pieces, LineCuts::Unknown);
+        cuts.starts[0] = 0;
         found = m_cuts.emplace(firstPiece, std::move(cuts)).first;
     }
     return found->second;
@@ -102,15 +105,25 @@ PieceLayouts::LineCuts &PieceLayouts::CutsOf(qsizetype firstPiece, qsizetype lin
 
 void PieceLayouts::FindStarts(LineCuts &cuts, qsizetype firstPiece, qsizetype piece) const
 {
-    const TextDocument::Piece first = m_doc.NominalPiece(firstPiece);
-    const qsizetype lineStart = m_doc.LineStart(first.line);
-    const qsizetype target = std::min(piece, m_doc.PiecesOf(first.line) - 1);
-    while (qsizetype(cuts.starts.size()) <= target) {
-        const qsizetype k = qsizetype(cuts.starts.size()) - 1;
+    const qsizetype target = std::min(piece, qsizetype(cuts.starts.size()) - 1);
+    if (cuts.starts[size_t(target)] != LineCuts::Unknown)
+        return;
+    const qsizetype lineStart = m_doc.LineStart(m_doc.NominalPiece(firstPiece).line);
+    qsizetype k = target;
+    while (cuts.starts[size_t(k)] == LineCuts::Unknown)
+        --k;
+    if (target - k > FarthestChain) {
+        // Too far to find every start on the way: a piece a little before the one looked
+        // for starts at its cut, the one place where a row may wrap early, out of sight.
+        k = target - AnchorLead;
+        cuts.starts[size_t(k)] = m_doc.NominalPiece(firstPiece + k).start - lineStart;
+        cuts.ends[size_t(k - 1)] = cuts.starts[size_t(k)];
+    }
+    for (; k < target; ++k) {
         const qsizetype end = m_doc.NominalPiece(firstPiece + k).end - lineStart;
-        auto layout = LayOut(lineStart + cuts.starts[k], lineStart + end, cuts.direction,
+        auto layout = LayOut(lineStart + cuts.starts[size_t(k)], lineStart + end, cuts.direction,
                              firstPiece + k, false);
-        NoteNextStart(cuts, end, *layout);
+        NoteNextStart(cuts, k, end, *layout);
         // The pieces just before the one looked for are likely to be shown next to it.
         if (k + 2 >= target && m_preedit.isEmpty() && !m_layouts.contains(firstPiece + k)) {
             const int rows = RowsOf(cuts, k, *layout);
@@ -123,8 +136,9 @@ void PieceLayouts::FindStarts(LineCuts &cuts, qsizetype firstPiece, qsizetype pi
 // last piece of a line, and one cut inside its only row, show all.
 int PieceLayouts::RowsOf(const LineCuts &cuts, qsizetype k, const QTextLayout &layout)
 {
-    const bool next =
-        k + 1 < qsizetype(cuts.starts.size()) && cuts.starts[size_t(k + 1)] != cuts.ends[size_t(k)];
+    const bool next = k + 1 < qsizetype(cuts.starts.size())
+                      && cuts.starts[size_t(k + 1)] != LineCuts::Unknown
+                      && cuts.starts[size_t(k + 1)] != cuts.ends[size_t(k)];
     return std::max(1, layout.lineCount() - (next ? 1 : 0));
 }
 
@@ -160,8 +174,9 @@ const PieceLayouts::Laid &PieceLayouts::LaidOut(qsizetype piece) const
         const qsizetype lineStart = m_doc.LineStart(nominal.line);
         laid.layout =
             LayOut(lineStart + cuts.starts[size_t(k)], nominal.end, cuts.direction, piece, preedit);
-        if (k + 1 == qsizetype(cuts.starts.size()) && k + 1 < m_doc.PiecesOf(nominal.line))
-            NoteNextStart(cuts, nominal.end - lineStart, *laid.layout);
+        if (k + 1 < qsizetype(cuts.starts.size())
+            && cuts.starts[size_t(k + 1)] == LineCuts::Unknown)
+            NoteNextStart(cuts, k, nominal.end - lineStart, *laid.layout);
         laid.rows = RowsOf(cuts, k, *laid.layout);
     }
     Keep(piece, std::move(laid));
@@ -182,6 +197,7 @@ TextDocument::Piece PieceLayouts::PieceAt(qsizetype index) const
     const qsizetype first = m_doc.FirstPieceOf(nominal.line);
     const qsizetype k = index - first;
     LineCuts &cuts = CutsOf(first, nominal.line);
+    FindStarts(cuts, first, k);
     FindStarts(cuts, first, k + 1);
     const qsizetype lineStart = m_doc.LineStart(nominal.line);
     return {nominal.line, lineStart + cuts.starts[size_t(k)],
@@ -199,12 +215,15 @@ qsizetype PieceLayouts::PieceOf(qsizetype position) const
     const qsizetype offset = position - m_doc.LineStart(line);
     // A piece starts at or before its nominal start, so the piece that shows position is
     // the one whose nominal stretch holds it, or one after.
-    FindStarts(cuts, first, m_doc.NominalPieceOf(position) - first);
-    while (qsizetype(cuts.starts.size()) < pieces && cuts.starts.back() <= offset)
-        FindStarts(cuts, first, qsizetype(cuts.starts.size()));
-    return first
-           + (std::upper_bound(cuts.starts.begin(), cuts.starts.end(), offset) - cuts.starts.begin()
-              - 1);
+    qsizetype k = m_doc.NominalPieceOf(position) - first;
+    FindStarts(cuts, first, k);
+    while (k + 1 < pieces) {
+        FindStarts(cuts, first, k + 1);
+        if (cuts.starts[size_t(k + 1)] > offset)
+            break;
+        ++k;
+    }
+    return first + k;
 }
 
 bool PieceLayouts::PieceStartKnown(qsizetype index) const
@@ -214,7 +233,8 @@ bool PieceLayouts::PieceStartKnown(qsizetype index) const
     if (index == first)
         return true;
     const auto found = m_cuts.find(first);
-    return found != m_cuts.end() && qsizetype(found->second.starts.size()) > index - first;
+    return found != m_cuts.end()
+           && found->second.starts[size_t(index - first)] != LineCuts::Unknown;
 }
 
 void PieceLayouts::KeepUntouched(const TextDocument::Change &change, qsizetype position)
@@ -245,13 +265,23 @@ void PieceLayouts::KeepUntouched(const TextDocument::Change &change, qsizetype p
         && edited->second.direction == DirectionOf(m_doc, editedLine)) {
         LineCuts &line = edited->second;
         const qsizetype lineStart = m_doc.LineStart(editedLine);
-        size_t valid = 0;
-        while (valid < line.ends.size() && lineStart + line.ends[valid] <= position
-               && m_doc.NominalPiece(change.firstPiece + qsizetype(valid)).end
-                      == lineStart + line.ends[valid])
-            ++valid;
-        line.ends.resize(valid);
-        line.starts.resize(valid + 1);
+        const auto pieces = size_t(m_doc.PiecesOf(editedLine));
+        line.starts.resize(pieces, LineCuts::Unknown);
+        line.ends.resize(pieces, LineCuts::Unknown);
+        // A start found from text wholly before the edit, with the cut it came from where it
+        // was, still holds; the first that does not ends what is kept.
+        for (size_t k = 0; k + 1 < pieces; ++k) {
+            if (line.ends[k] == LineCuts::Unknown)
+                continue;
+            if (lineStart + line.ends[k] > position
+                || m_doc.NominalPiece(change.firstPiece + qsizetype(k)).end
+                       != lineStart + line.ends[k]) {
+                std::fill(line.starts.begin() + qsizetype(k) + 1, line.starts.end(),
+                          LineCuts::Unknown);
+                std::fill(line.ends.begin() + qsizetype(k), line.ends.end(), LineCuts::Unknown);
+                break;
+            }
+        }
         cuts.emplace(change.firstPiece, std::move(line));
     }
     m_cuts = std::move(cuts);

@@ -28,14 +28,20 @@ struct VisualLine
 // piece is laid out from where it starts to its nominal end, and the next piece starts at
 // the start of that layout's last row, the only row the cut may have shortened. That row is
 // laid out again as the next piece's first, and is not shown as part of this one. Where the
-// pieces of a line start is found from its start on, one layout a piece, and kept until the
-// font or the width changes, or an edit changes the text before it: going to the end of a
-// long line costs one layout of every piece of it, once.
+// pieces of a line start is found from the last start known, one layout a piece, and kept
+// until the font or the width changes, or an edit changes the text before it. A jump far
+// into a long line does not lay out every piece on the way: a piece just before the one
+// shown starts at its cut, and only there can a row wrap early.
 class PieceLayouts
 {
 public:
     // Room between the text and the frame, as a plain-text edit leaves it.
     static constexpr qreal Margin = 4;
+    // A piece further than this from the last start found is not reached by laying out
+    // every piece on the way, which would freeze a jump to the end of a 10 MB line for a
+    // second or more: the piece AnchorLead before it starts at its cut instead.
+    static constexpr qsizetype FarthestChain = 32;
+    static constexpr qsizetype AnchorLead = 2;
 
     explicit PieceLayouts(const TextDocument &doc) : m_doc(doc) { }
 
@@ -81,10 +87,12 @@ public:
     qreal CaretX(qsizetype position) const;
 
 private:
-    // Where the pieces of a long line start, as far as they have been found: starts[k] is
-    // the start of piece k, starts[0] the line's start; piece k was laid out up to ends[k].
+    // Where the pieces of a long line start, from the line's start, where found: starts[k]
+    // is the start of piece k, starts[0] the line's start; starts[k + 1] came from piece k
+    // laid out up to ends[k].
     struct LineCuts
     {
+        static constexpr qsizetype Unknown = -1;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         std::vector<qsizetype> starts;
         std::vector<qsizetype> ends;

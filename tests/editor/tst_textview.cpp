@@ -907,6 +907,40 @@ private slots:
                  int(expected.size()));
     }
 
+    // A jump far into a long line lays out the pieces where it lands, not every piece on the
+    // way. The rows still follow one layout of the line, but for one place a little before
+    // the landing, where a piece starts at its cut and the row before it may end early.
+    void farJumpIntoALongLine()
+    {
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(15);
+        const QString line =
+            MadeLine(100 * TextDocument::PieceLength,
+                     QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
+                     {QStringLiteral(" ")});
+        TextView view;
+        view.setFont(font);
+        view.resize(396, 300);
+        view.show();
+        view.SetPlainText(line);
+        const qint64 before = view.Layouts().LayoutsMade();
+        Play(&view, QStringLiteral("Ctrl+End"));
+        QCOMPARE(view.CursorPosition(), line.size());
+        const qint64 made = view.Layouts().LayoutsMade() - before;
+        // The pieces from the cut to the end, and those the screen shows: a handful.
+        QVERIFY2(made <= 2 * (PieceLayouts::AnchorLead + 1),
+                 qPrintable(QStringLiteral("%1 pieces laid out for the jump").arg(made)));
+
+        const qsizetype cutPiece = view.Document().PieceCount() - 1 - PieceLayouts::AnchorLead;
+        const qsizetype cut = view.Document().NominalPiece(cutPiece).start;
+        QCOMPARE(view.Layouts().PieceAt(cutPiece).start, cut);
+        const qreal width = view.viewport()->width() - 2 * PieceLayouts::Margin;
+        QList<QPair<qsizetype, qreal>> expected = WholeLineRows(line.first(cut), font, width);
+        for (const auto &[start, x] : WholeLineRows(line.sliced(cut), font, width))
+            expected.append({cut + start, x});
+        QCOMPARE(ViewRows(view), expected);
+    }
+
     void longLineAcrossPieces()
     {
         Editor e = Make(QStringLiteral("lazy"));
