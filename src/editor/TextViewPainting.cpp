@@ -128,9 +128,12 @@ qsizetype TextView::PositionAt(QPoint point) const
 {
     qreal pieceTop = -m_layouts.LineTop(m_top);
     VisualLine line = m_top;
-    // Down from the top line to the one whose bottom is below the point, or the last.
-    for (VisualLine next = line;
-         pieceTop + m_layouts.LineBottom(line) <= point.y() && m_layouts.Next(next);) {
+    // Down from the top line to the one whose bottom is below the point.
+    for (VisualLine next = line; pieceTop + m_layouts.LineBottom(line) <= point.y();) {
+        // Below the last row is the end of the text, as a plain-text edit has it, wherever
+        // the point is across.
+        if (!m_layouts.Next(next))
+            return m_doc.Size();
         if (next.piece != line.piece)
             pieceTop += m_layouts.PieceHeight(line.piece);
         line = next;
