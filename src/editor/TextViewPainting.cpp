@@ -128,6 +128,20 @@ qsizetype TextView::PositionAt(QPoint point) const
 {
     qreal pieceTop = -m_layouts.LineTop(m_top);
     VisualLine line = m_top;
+    if (point.y() < pieceTop + m_layouts.LineTop(line)) {
+        // Above the top row, as a plain-text edit has it: the rows of its paragraph scrolled
+        // out above, and above the paragraph's first row the paragraph's start.
+        const qsizetype paragraph = m_layouts.PieceAt(line.piece).line;
+        for (VisualLine previous = line; pieceTop + m_layouts.LineTop(line) > point.y();) {
+            if (!m_layouts.Previous(previous)
+                || m_layouts.PieceAt(previous.piece).line != paragraph)
+                return m_doc.LineStart(paragraph);
+            if (previous.piece != line.piece)
+                pieceTop -= m_layouts.PieceHeight(previous.piece);
+            line = previous;
+        }
+        return m_layouts.PositionInLine(line, point.x());
+    }
     // Down from the top line to the one whose bottom is below the point.
     for (VisualLine next = line; pieceTop + m_layouts.LineBottom(line) <= point.y();) {
         // Below the last row is the end of the text, as a plain-text edit has it, wherever
