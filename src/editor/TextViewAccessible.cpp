@@ -64,8 +64,9 @@ public:
     {
         if (index != 0)
             return;
-        View()->SetCursorPosition(start);
-        View()->SetCursorPosition(end, true);
+        // In one move, so the view scrolls once, to the caret at end, as a plain-text edit
+        // does: not first to start, then back.
+        View()->SetSelection(start, end);
     }
     int cursorPosition() const override { return int(View()->CursorPosition()); }
     void setCursorPosition(int position) override { View()->SetCursorPosition(position); }

@@ -36,6 +36,14 @@ qsizetype WordMove(const QString &window, qsizetype offset, bool forwards)
                     : layout.previousCursorPosition(int(offset), QTextLayout::SkipWords);
 }
 
+// The punctuation that ends a word for word moves and double clicks in Qt's text layouts.
+bool IsWordSeparator(QChar unit)
+{
+    static constexpr char16_t separators[] = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\";
+    return std::find(std::begin(separators), std::end(separators) - 1, unit.unicode())
+           != std::end(separators) - 1;
+}
+
 } // namespace
 
 qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mode) const
@@ -108,25 +116,33 @@ qsizetype TextView::VisualLineEnd(qsizetype position) const
     return m_layouts.PieceAt(line.piece).start + end;
 }
 
+// The word a double click selects, as every text field has it: from the start of the word
+// at or before position (where a word move back from just after position lands) to the end
+// of the word that starts there. A word is a run of characters that are neither white space
+// nor separators, or a run of separators; so a run of ideographs is one word, and a click on
+// the spaces after a word takes that word.
 void TextView::WordAt(qsizetype position, qsizetype &start, qsizetype &end) const
 {
-    // The word under position and its end, or the gap between words there.
-    const auto boundaries = [](const QString &window, qsizetype offset) {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, window);
-        finder.setPosition(int(offset));
-        qsizetype from = finder.position();
-        if (!finder.isAtBoundary() || finder.position() == window.size())
-            from = std::max<qsizetype>(0, finder.toPreviousBoundary());
-        finder.setPosition(int(from));
-        const qsizetype to = finder.toNextBoundary();
-        return std::pair{from, to < 0 ? window.size() : to};
-    };
-    start = FindInLine(m_doc, position, [&](const QString &window, qsizetype offset) {
-        return boundaries(window, offset).first;
-    });
-    end = FindInLine(m_doc, position, [&](const QString &window, qsizetype offset) {
-        return boundaries(window, offset).second;
-    });
+    const QString &text = m_doc.Text();
+    const qsizetype line = m_doc.LineOf(position);
+    const qsizetype lineStart = m_doc.LineStart(line);
+    const qsizetype lineEnd = m_doc.LineEnd(line);
+    start = position;
+    const bool afterLastWord = position > lineStart && position == lineEnd
+                               && (text[position - 1].isSpace() || IsWordSeparator(text[position - 1]));
+    if (position > lineStart && !afterLastWord)
+        start = FindInLine(m_doc, position < lineEnd ? position + 1 : position,
+                           [](const QString &window, qsizetype offset) {
+                               return WordMove(window, offset, false);
+                           });
+    end = start;
+    if (end < lineEnd && IsWordSeparator(text[end])) {
+        while (end < lineEnd && IsWordSeparator(text[end]))
+            ++end;
+    } else {
+        while (end < lineEnd && !text[end].isSpace() && !IsWordSeparator(text[end]))
+            ++end;
+    }
 }
 
 bool TextView::HandleMoveKey(QKeyEvent *event)

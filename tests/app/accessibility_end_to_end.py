@@ -169,7 +169,7 @@ told = wait_for(lambda: [e for e in events
                          and e[1] == "查找"])
 if not told:
     fail("typing into the find field told no change of its description")
-if not wait_for(lambda: field.description == "第 1 个，共 1 个", 5):
+if not wait_for(lambda: field.description == "第 1 个，共 1 个"):
     fail(f"the find field says {field.description!r}, not 第 1 个，共 1 个, "
          "for hello typed once in the article")
 start, stop = text.getSelection(0)

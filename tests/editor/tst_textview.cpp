@@ -722,6 +722,50 @@ private slots:
         QTEST(int(e.beforeCaret().size()), "caret");
         QTEST(int(e.text().size()), "length");
     }
+    // A double click takes what the plain-text edit takes at the same place: a run of
+    // ideographs is one word, punctuation is a word of its own, and a click on the spaces
+    // after a word takes that word.
+    void doubleClickTakesTheEditsWord_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("before"); // what the line holds left of the click
+        const struct
+        {
+            const char *name;
+            const char *line;
+            const char *before;
+        } rows[] = {
+            {"ideographs", "春天来了 小河", "春天"},
+            {"after-ideographs", "春天来了 小河", "春天来了 小"},
+            {"latin", "quiet margin lamp", "quiet mar"},
+            {"spaces-after-a-word", "quiet     margin", "quiet  "},
+            {"punctuation", "foo.bar, baz", "foo."},
+            {"run-of-punctuation", "wait... what", "wait."},
+            {"apostrophe", "don't stop", "do"},
+            {"emoji-inside", "x😀y z", "x😀"},
+            {"line-start", "  indented", " "},
+        };
+        for (const auto &row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.line)
+                                    << QString::fromUtf8(row.before);
+    }
+    void doubleClickTakesTheEditsWord()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, before);
+        QStringList selected;
+        for (const char *kind : Kinds) {
+            Editor e = Make(QString::fromLatin1(kind));
+            e.load(line + CrLf + QStringLiteral("next"));
+            // A little right of the boundary, so that both place the press there.
+            const int x = 4 + QFontMetrics(e.widget->font()).horizontalAdvance(before) + 2;
+            QTest::mouseDClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, x));
+            selected << e.selected();
+        }
+        QVERIFY(!selected.front().isEmpty());
+        QCOMPARE(selected.back(), selected.front());
+    }
+
     void doubleClickTakesAWordAcrossTheCut_data() { AddKindColumn(); }
     void doubleClickTakesAWordAcrossTheCut()
     {
