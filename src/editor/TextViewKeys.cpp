@@ -178,7 +178,15 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
             m_goalX = -1;
         else if (m_goalX < 0)
             m_goalX = m_layouts.CaretX(m_selection.cursor);
-        MoveCursor(MoveTarget(m.move, select), select);
+        // A page move from the last row down, or from the first up, scrolls but leaves the
+        // caret and any selection as they are, as in the plain-text edit.
+        VisualLine row = m_layouts.LineOfPosition(m_selection.cursor);
+        const bool noRowBeyond =
+            (m.move == QKeySequence::MoveToNextPage && !m_layouts.Next(row))
+            || (m.move == QKeySequence::MoveToPreviousPage && !m_layouts.Previous(row));
+        const qsizetype target = MoveTarget(m.move, select);
+        if (!noRowBeyond)
+            MoveCursor(target, select);
         if (select)
             ShareSelection();
         return true;

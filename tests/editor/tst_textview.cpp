@@ -263,6 +263,11 @@ private slots:
             {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right",
              "abcd", "abc", ""},
             {"page-down-on-short-text", "ab\r\ncd", "", "Right PgDown", "ab\r\ncd", "ab\r\nc", ""},
+            // With no row to go to, a page move leaves the caret and the selection.
+            {"page-down-on-last-row-keeps-selection", "ab\r\ncd", "", "Ctrl+End Shift+Left PgDown",
+             "ab\r\ncd", "ab\r\nc", "d"},
+            {"page-up-on-first-row-keeps-selection", "ab\r\ncd", "", "Shift+Right PgUp", "ab\r\ncd",
+             "a", "a"},
             {"page-up-on-short-text", "ab\r\ncd", "", "Ctrl+End Left PgUp", "ab\r\ncd", "a", ""},
             {"shift-home-selects-line-start", "ab\r\ncd", "", "Ctrl+End Shift+Home", "ab\r\ncd",
              "ab\r\n", "cd"},
