@@ -54,7 +54,7 @@ bool OneLine(const QString &text)
 
 } // namespace
 
-FindBar::FindBar(TextView *view) : QFrame(view), m_view(view)
+FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->viewport())
 {
     setObjectName(QStringLiteral("FindBar"));
     setAccessibleName(QStringLiteral("查找栏"));
@@ -98,7 +98,7 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view)
             m_counting.stop();
     });
     m_field->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     hide();
 }
 
@@ -289,7 +289,9 @@ void FindBar::Place()
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize && isVisible()) {
+    // Only pointers are compared before the event is known: the filter also sees the events
+    // sent while the view is being destroyed, when it is no longer a view.
+    if (watched == m_viewport && event->type() == QEvent::Resize && isVisible()) {
         Place();
         m_view->SetCoveredBottom(height());
     }

@@ -57,6 +57,7 @@ private:
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
 
     TextView *m_view;
+    QWidget *m_viewport;
     QLineEdit *m_field;
     QLabel *m_status;
     QToolButton *m_previous;
