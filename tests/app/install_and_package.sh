@@ -9,7 +9,7 @@ build=$1
 work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/run_processes.sh"
-cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

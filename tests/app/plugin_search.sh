@@ -18,7 +18,7 @@ if ! strace -o /dev/null true 2>/dev/null; then echo "SKIP: this machine does no
 
 work=$(mktemp -d)
 source "$here/../support/run_processes.sh"
-cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 mkdir -p "$work/program" "$work/home" "$work/runtime" "$work/bus/home" "$work/bus/runtime"

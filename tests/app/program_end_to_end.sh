@@ -13,6 +13,9 @@ work=$(mktemp -d)
 source "$here/../support/run_processes.sh"
 cleanup() {
     kill $(jobs -p) $(run_processes) 2>/dev/null || true
+    # The virtual display is gone, socket and all, before the next test starts one: a server
+    # still shutting down can remove the socket of a new one on the same display number.
+    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -12,7 +12,7 @@ for tool in Xvfb openbox xdotool xwininfo xprop dbus-run-session; do
 done
 
 work=$(mktemp -d)
-cleanup() { kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 mkdir -p "$work/program" "$work/home" "$work/runtime" "$work/wmhome"
 chmod 700 "$work/runtime"
