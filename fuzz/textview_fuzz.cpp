@@ -19,10 +19,11 @@
 //   then applies the range at the caret. Its selection is deleted and it is given no range. For the
 //   same reason composing starts only where nothing is selected: the plain-text edit deletes the
 //   selection when composing starts, the view when the composition is committed.
-// - An edit by a screen reader, or an input method's commit with a replacement range away
-//   from the caret, leaves the caret after the new text in the view, as an edit a user makes
-//   does (and as a line edit does for a commit); the plain-text edit leaves its caret where
-//   it was. Its caret is put after the edit.
+// - An edit by a screen reader, or an input method's commit of text with a replacement range
+//   away from the caret, leaves the caret after the new text in the view, as an edit a user
+//   makes does (and as a line edit does for a commit); the plain-text edit leaves its caret
+//   where it was. Its caret is put after the edit. (A deletion around the caret, with nothing
+//   committed, keeps the caret's place in the text in both.)
 // - A line longer than a piece is shown in several layouts. Its rows are those of the whole
 //   line, but a drag above the view in a text with such a line still lands elsewhere than in
 //   the plain-text edit, so a vertical move, a click, a drag or a new size there is not

@@ -303,6 +303,18 @@ qreal PieceLayouts::LineBottom(VisualLine line) const
     return textLine.isValid() ? textLine.y() + textLine.height() : QFontMetricsF(m_font).height();
 }
 
+qreal PieceLayouts::TextTop(VisualLine line) const
+{
+    const QTextLine textLine = Layout(line.piece)->lineAt(line.line);
+    return textLine.isValid() ? textLine.y() : LineTop(line);
+}
+
+qreal PieceLayouts::TextBottom(VisualLine line) const
+{
+    const QTextLine textLine = Layout(line.piece)->lineAt(line.line);
+    return textLine.isValid() ? textLine.naturalTextRect().bottom() : LineBottom(line);
+}
+
 qreal PieceLayouts::PieceHeight(qsizetype piece) const
 {
     return LineBottom({piece, LineCount(piece) - 1});
@@ -333,11 +345,30 @@ bool PieceLayouts::Previous(VisualLine &line) const
     return true;
 }
 
+int PieceLayouts::ToLayout(qsizetype piece, qsizetype position, bool after) const
+{
+    const qsizetype offset = position - PieceAt(piece).start;
+    const QTextLayout *layout = Layout(piece);
+    const int composedAt = layout->preeditAreaText().isEmpty() ? -1 : layout->preeditAreaPosition();
+    const bool beyond = composedAt >= 0 && (offset > composedAt || (after && offset == composedAt));
+    return int(beyond ? offset + layout->preeditAreaText().size() : offset);
+}
+
+qsizetype PieceLayouts::FromLayout(qsizetype piece, int offset) const
+{
+    const TextDocument::Piece range = PieceAt(piece);
+    const QTextLayout *layout = Layout(piece);
+    if (!layout->preeditAreaText().isEmpty() && offset > layout->preeditAreaPosition())
+        offset =
+            std::max(layout->preeditAreaPosition(), offset - int(layout->preeditAreaText().size()));
+    return std::clamp(range.start + offset, range.start, range.end);
+}
+
 VisualLine PieceLayouts::LineOfPosition(qsizetype position) const
 {
     const qsizetype piece = PieceOf(position);
     const int rows = LineCount(piece);
-    const int offset = int(position - PieceAt(piece).start);
+    const int offset = ToLayout(piece, position);
     const QTextLine line = Layout(piece)->lineForTextPosition(offset);
     return {piece, line.isValid() ? std::min(line.lineNumber(), rows - 1) : rows - 1};
 }
@@ -345,15 +376,14 @@ VisualLine PieceLayouts::LineOfPosition(qsizetype position) const
 qsizetype PieceLayouts::PositionInLine(VisualLine line, qreal x) const
 {
     const QTextLine textLine = Layout(line.piece)->lineAt(line.line);
-    const qsizetype start = PieceAt(line.piece).start;
     if (!textLine.isValid())
-        return start;
-    return start + textLine.xToCursor(x - Margin);
+        return PieceAt(line.piece).start;
+    return FromLayout(line.piece, textLine.xToCursor(x - Margin));
 }
 
 qreal PieceLayouts::CaretX(qsizetype position) const
 {
     const VisualLine line = LineOfPosition(position);
     const QTextLine textLine = Layout(line.piece)->lineAt(line.line);
-    return Margin + textLine.cursorToX(int(position - PieceAt(line.piece).start));
+    return Margin + textLine.cursorToX(ToLayout(line.piece, position));
 }

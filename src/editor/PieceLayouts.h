@@ -76,11 +76,28 @@ public:
     qreal LineTop(VisualLine line) const;
     qreal LineBottom(VisualLine line) const;
     qreal LineHeight(VisualLine line) const { return LineBottom(line) - LineTop(line); }
+    // Where the text of a row begins: its top, below the margin above the first row.
+    qreal TextTop(VisualLine line) const;
+    // Where the text of a row ends: its bottom without the leading under it.
+    qreal TextBottom(VisualLine line) const;
+    // How far into its piece the view begins when top is its first row. As in the plain-text
+    // edit, that is where the text of the row above ends, so a top row that is not its
+    // paragraph's first sits lower by the leading (a pixel or so) than its own top.
+    qreal ViewOffset(VisualLine top) const
+    {
+        return top.line == 0 ? 0 : TextBottom({top.piece, top.line - 1});
+    }
     qreal PieceHeight(qsizetype piece) const;
     // The row after or before line through the whole text; false at either end.
     bool Next(VisualLine &line) const;
     bool Previous(VisualLine &line) const;
     VisualLine LineOfPosition(qsizetype position) const;
+    // A layout that holds the text being composed counts it among its characters: these turn
+    // a position in the text into an offset in its piece's layout, and back. An offset inside
+    // the composition is the position it is composed at.
+    // At the place of the composition, after says whether the offset wanted is after it.
+    int ToLayout(qsizetype piece, qsizetype position, bool after = false) const;
+    qsizetype FromLayout(qsizetype piece, int offset) const;
     // The position nearest to x (from the view's left edge) in line.
     qsizetype PositionInLine(VisualLine line, qreal x) const;
     // Where the caret stands at position, from the view's left edge.

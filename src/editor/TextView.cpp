@@ -41,6 +41,7 @@ void TextView::SetPlainText(const QString &text)
     m_history.Clear();
     m_selection = {};
     m_goalX = -1;
+    m_pageCaretY.reset();
     ResetLayouts();
     m_top = {};
     UpdateScrollRange();
@@ -148,6 +149,7 @@ void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
     m_selection.cursor = cursor;
     m_selection.anchor = anchor;
     m_goalX = -1;
+    m_pageCaretY.reset();
     EnsureCursorVisible();
     RestartBlink();
     NotifyCaret(before);
@@ -204,6 +206,8 @@ void TextView::Select(qsizetype anchor, qsizetype cursor)
 {
     const TextSelection before = m_selection;
     m_selection = {ValidPosition(cursor), ValidPosition(anchor)};
+    if (m_selection.cursor != before.cursor)
+        m_pageCaretY.reset();
     m_history.EndRun();
     EnsureCursorVisible();
     RestartBlink();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QMenu;
@@ -124,8 +125,7 @@ private:
     qreal TextWidth() const;
     void UpdateScrollRange();
     void UpdateRowCounts(const TextDocument::Change &change);
-    VisualLine PageTopAbove(VisualLine last, VisualLine stop = {-1, 0},
-                            qsizetype *unknown = nullptr) const;
+    VisualLine LastPageTop(VisualLine last, qsizetype *unknown) const;
     void RefineScrollRange();
     int LinesInPage(VisualLine top, VisualLine last) const;
     void SetTop(VisualLine top);
@@ -133,6 +133,15 @@ private:
     VisualLine LineAtScrollValue(int value) const;
     void ScrollLines(int lines);
     void ScrollBarAction(int action);
+    qreal ViewOffset() const;
+    qreal PieceOrigin(qsizetype piece) const;
+    qreal RowY(VisualLine row) const;
+    qreal RowStep(VisualLine row) const;
+    VisualLine PageDownTop() const;
+    VisualLine PageUpTop() const;
+    qreal BottomMargin(VisualLine row) const;
+    bool EndIsOnScreen() const;
+    qsizetype PageMoveTarget(bool down);
     void EnsureCursorVisible();
     int VisibleLineCount() const;
     void Zoom(int steps);
@@ -143,6 +152,8 @@ private:
     qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
     bool LineIsRightToLeft(qsizetype position) const;
     qsizetype VerticalMove(qsizetype position, int lines) const;
+    bool IsLastRow(qsizetype position) const;
+    bool IsFirstRow(qsizetype position) const;
     qsizetype VisualLineStart(qsizetype position) const;
     qsizetype VisualLineEnd(qsizetype position) const;
     void WordAt(qsizetype position, qsizetype &start, qsizetype &end) const;
@@ -173,11 +184,14 @@ private:
     TextSelection m_selection;
     UndoHistory m_history;
     qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
+    // How far below the top of the view the caret stood when a run of page moves began.
+    std::optional<qreal> m_pageCaretY;
 
     MarkedRanges m_markedRanges;
     int m_coveredBottom = 0;
 
     VisualLine m_top;
+    bool m_scrolledUp = false; // whether the last change of the top was up the text
     VisualLine m_maxTop;
     // The piece whose unknown start left m_maxTop a guess, or -1 when it is exact.
     qsizetype m_maxTopUnknown = -1;

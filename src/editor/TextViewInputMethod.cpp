@@ -6,6 +6,7 @@
 #include "LineBreaks.h"
 
 #include <QInputMethodEvent>
+#include <algorithm>
 
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
@@ -16,11 +17,19 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         qsizetype start = m_selection.Start();
         qsizetype length = m_selection.Length();
+        qsizetype caretAfter = -1;
         if (length == 0) {
             start = ValidPosition(m_selection.cursor + event->replacementStart());
             length = ValidPosition(start + std::max(0, event->replacementLength())) - start;
+            // Deleting around the caret (a range and nothing to commit) leaves the caret where
+            // it was in the text, as a line edit does: it moves back by what went before it.
+            if (event->commitString().isEmpty())
+                caretAfter = m_selection.cursor
+                             - std::clamp(m_selection.cursor - start, qsizetype(0), length);
         }
         Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);
+        if (caretAfter >= 0)
+            PlaceCaretAfterEdit(caretAfter, caretAfter);
     }
     m_preedit = event->preeditString();
     m_preeditAttributes = event->attributes();

@@ -44,6 +44,27 @@ bool IsWordSeparator(QChar unit)
            != std::end(separators) - 1;
 }
 
+// Whether a key types its text, by the rule of Qt's text fields, so that typing agrees with
+// every other field on the desktop. Format characters (joiners, direction marks) are typed
+// whatever the modifiers, as some layouts give them with Ctrl+Shift. Ctrl alone or with Shift
+// makes a command; AltGr, which some layouts report as Ctrl+Alt, still types. A character
+// outside the first plane comes as a surrogate pair, which is typed; a lone surrogate is not.
+// Tab moves the focus, so it is not typed here.
+bool TypesText(const QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    if (first.category() == QChar::Other_Format)
+        return true;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return first.isPrint() || first.category() == QChar::Other_PrivateUse
+           || (first.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
 } // namespace
 
 qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mode) const
@@ -58,8 +79,8 @@ qsizetype TextView::NextPosition(qsizetype position, QTextLayout::CursorMode mod
             return WordMove(window, offset, true);
         });
     const qsizetype piece = m_layouts.PieceOf(position);
-    const qsizetype start = m_layouts.PieceAt(piece).start;
-    return start + m_layouts.Layout(piece)->nextCursorPosition(int(position - start), mode);
+    return m_layouts.FromLayout(piece, m_layouts.Layout(piece)->nextCursorPosition(
+                                           m_layouts.ToLayout(piece, position, true), mode));
 }
 
 qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const
@@ -76,8 +97,8 @@ qsizetype TextView::PreviousPosition(qsizetype position, QTextLayout::CursorMode
     qsizetype piece = m_layouts.PieceOf(position);
     if (m_layouts.PieceAt(piece).start == position)
         --piece; // the first position of a piece is the end of the one before
-    const qsizetype start = m_layouts.PieceAt(piece).start;
-    return start + m_layouts.Layout(piece)->previousCursorPosition(int(position - start), mode);
+    return m_layouts.FromLayout(piece, m_layouts.Layout(piece)->previousCursorPosition(
+                                           m_layouts.ToLayout(piece, position), mode));
 }
 
 // A line's direction is that of its first strong character, as the layout decides it.
@@ -91,16 +112,32 @@ bool TextView::LineIsRightToLeft(qsizetype position) const
 qsizetype TextView::VerticalMove(qsizetype position, int lines) const
 {
     VisualLine line = m_layouts.LineOfPosition(position);
+    const VisualLine from = line;
     for (; lines > 0 && m_layouts.Next(line); --lines) { }
     for (; lines < 0 && m_layouts.Previous(line); ++lines) { }
+    // With no row to go to, the caret stays where it is, even off the column aimed at.
+    if (line == from)
+        return position;
     return m_layouts.PositionInLine(line, m_goalX);
+}
+
+bool TextView::IsLastRow(qsizetype position) const
+{
+    VisualLine row = m_layouts.LineOfPosition(position);
+    return !m_layouts.Next(row);
+}
+
+bool TextView::IsFirstRow(qsizetype position) const
+{
+    VisualLine row = m_layouts.LineOfPosition(position);
+    return !m_layouts.Previous(row);
 }
 
 qsizetype TextView::VisualLineStart(qsizetype position) const
 {
     const VisualLine line = m_layouts.LineOfPosition(position);
-    return m_layouts.PieceAt(line.piece).start
-           + m_layouts.Layout(line.piece)->lineAt(line.line).textStart();
+    return m_layouts.FromLayout(line.piece,
+                                m_layouts.Layout(line.piece)->lineAt(line.line).textStart());
 }
 
 qsizetype TextView::VisualLineEnd(qsizetype position) const
@@ -108,12 +145,12 @@ qsizetype TextView::VisualLineEnd(qsizetype position) const
     const VisualLine line = m_layouts.LineOfPosition(position);
     const QTextLayout *layout = m_layouts.Layout(line.piece);
     const QTextLine textLine = layout->lineAt(line.line);
-    qsizetype end = textLine.textStart() + textLine.textLength();
+    const qsizetype start = m_layouts.FromLayout(line.piece, textLine.textStart());
+    qsizetype end = m_layouts.FromLayout(line.piece, textLine.textStart() + textLine.textLength());
     // A wrapped line ends before the space it wrapped at; the end itself shows on the next line.
-    if (line.line + 1 < layout->lineCount() && end > textLine.textStart()
-        && layout->text().at(end - 1).isSpace())
+    if (line.line + 1 < layout->lineCount() && end > start && PlainText()[end - 1].isSpace())
         --end;
-    return m_layouts.PieceAt(line.piece).start + end;
+    return end;
 }
 
 // The word a double click selects, as every text field has it: from the start of the word
@@ -128,8 +165,9 @@ void TextView::WordAt(qsizetype position, qsizetype &start, qsizetype &end) cons
     const qsizetype lineStart = m_doc.LineStart(line);
     const qsizetype lineEnd = m_doc.LineEnd(line);
     start = position;
-    const bool afterLastWord = position > lineStart && position == lineEnd
-                               && (text[position - 1].isSpace() || IsWordSeparator(text[position - 1]));
+    const bool afterLastWord =
+        position > lineStart && position == lineEnd
+        && (text[position - 1].isSpace() || IsWordSeparator(text[position - 1]));
     if (position > lineStart && !afterLastWord)
         start = FindInLine(m_doc, position < lineEnd ? position + 1 : position,
                            [](const QString &window, qsizetype offset) {
@@ -178,15 +216,20 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
             m_goalX = -1;
         else if (m_goalX < 0)
             m_goalX = m_layouts.CaretX(m_selection.cursor);
-        // A page move from the last row down, or from the first up, scrolls but leaves the
-        // caret and any selection as they are, as in the plain-text edit.
-        VisualLine row = m_layouts.LineOfPosition(m_selection.cursor);
-        const bool noRowBeyond =
-            (m.move == QKeySequence::MoveToNextPage && !m_layouts.Next(row))
-            || (m.move == QKeySequence::MoveToPreviousPage && !m_layouts.Previous(row));
+        const bool page =
+            m.move == QKeySequence::MoveToNextPage || m.move == QKeySequence::MoveToPreviousPage;
         const qsizetype target = MoveTarget(m.move, select);
-        if (!noRowBeyond)
+        // A page move with no row to go to scrolls but leaves the caret and any selection as
+        // they are, as in the plain-text edit; one that moves keeps the caret's height on
+        // screen for the next.
+        if (page) {
+            const std::optional<qreal> pageCaretY = m_pageCaretY;
+            if (target != m_selection.cursor)
+                MoveCursor(target, select);
+            m_pageCaretY = pageCaretY;
+        } else {
             MoveCursor(target, select);
+        }
         if (select)
             ShareSelection();
         return true;
@@ -197,7 +240,6 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
 qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
 {
     const qsizetype at = m_selection.cursor;
-    const int page = std::max(1, VisibleLineCount() - 1);
     // The arrows point on screen: in a right-to-left line the next character lies to the left.
     if (LineIsRightToLeft(at)) {
         if (move == QKeySequence::MoveToNextChar)
@@ -224,8 +266,13 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
     case QKeySequence::MoveToPreviousWord:
         return PreviousPosition(at, QTextLayout::SkipWords);
     case QKeySequence::MoveToNextLine:
+        // From the last row, Shift+Down selects to the end of the text and Down stays.
+        if (select && IsLastRow(at))
+            return m_doc.Size();
         return VerticalMove(at, 1);
     case QKeySequence::MoveToPreviousLine:
+        if (select && IsFirstRow(at))
+            return 0;
         return VerticalMove(at, -1);
     case QKeySequence::MoveToStartOfLine:
         return VisualLineStart(at);
@@ -236,11 +283,9 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
     case QKeySequence::MoveToEndOfDocument:
         return m_doc.Size();
     case QKeySequence::MoveToNextPage:
-        ScrollLines(page);
-        return VerticalMove(at, page);
+        return PageMoveTarget(true);
     case QKeySequence::MoveToPreviousPage:
-        ScrollLines(-page);
-        return VerticalMove(at, -page);
+        return PageMoveTarget(false);
     default:
         return at;
     }
@@ -301,9 +346,11 @@ bool TextView::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         // Keys the editor uses are its own, not the window's shortcuts.
         auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        const bool typing = !text.isEmpty() && text.at(0).isPrint()
-                            && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+        // Typing wins over the window's shortcuts only without Ctrl, Alt or Meta, as in
+        // Qt's text fields: a key with them stays the window's when it has such a shortcut.
+        const bool typing =
+            TypesText(key)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         static const QKeySequence::StandardKey own[] = {
             QKeySequence::Copy,
             QKeySequence::Cut,
@@ -339,10 +386,8 @@ void TextView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const QString text = event->text();
-    if (!text.isEmpty() && text.at(0).isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-        ReplaceSelection(text, EditKind::Typing);
+    if (TypesText(event)) {
+        ReplaceSelection(event->text(), EditKind::Typing);
         event->accept();
         return;
     }

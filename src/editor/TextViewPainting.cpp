@@ -33,7 +33,7 @@ void TextView::paintEvent(QPaintEvent *)
     selected.setBackground(colours.brush(QPalette::Highlight));
     selected.setForeground(colours.brush(QPalette::HighlightedText));
 
-    const qreal top = -m_layouts.LineTop(m_top);
+    const qreal top = -ViewOffset();
     const qreal height = viewport()->height();
     std::vector<std::pair<qsizetype, qsizetype>> marked;
     if (m_markedRanges) {
@@ -106,7 +106,7 @@ QRect TextView::CharacterRect(qsizetype position) const
     if (position < 0 || position > m_doc.Size())
         return {};
     const VisualLine line = m_layouts.LineOfPosition(position);
-    qreal y = -m_layouts.LineTop(m_top);
+    qreal y = -ViewOffset();
     if (line < m_top)
         return {};
     for (qsizetype piece = m_top.piece; piece < line.piece; ++piece) {
@@ -126,7 +126,7 @@ QRect TextView::CharacterRect(qsizetype position) const
 
 qsizetype TextView::PositionAt(QPoint point) const
 {
-    qreal pieceTop = -m_layouts.LineTop(m_top);
+    qreal pieceTop = -ViewOffset();
     VisualLine line = m_top;
     if (point.y() < pieceTop + m_layouts.LineTop(line)) {
         // Above the top row, as a plain-text edit has it: the rows of its paragraph scrolled

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -61,7 +62,7 @@ void TextView::UpdateScrollRange()
         m_maxTopUnknown = lastPiece;
     } else {
         const VisualLine last{lastPiece, m_layouts.LineCount(lastPiece) - 1};
-        m_maxTop = PageTopAbove(last, {-1, 0}, &m_maxTopUnknown);
+        m_maxTop = LastPageTop(last, &m_maxTopUnknown);
         lastPageRows = LinesInPage(m_maxTop, last);
     }
     m_settingScrollBar = true;
@@ -75,24 +76,24 @@ void TextView::UpdateScrollRange()
     SetTop(m_top);
 }
 
-// The highest line from which a page of the view still shows all of last; the walk up stops
-// early at stop, if given, and with unknown given, before a piece whose start is not known
-// yet, which it tells there.
-VisualLine TextView::PageTopAbove(VisualLine last, VisualLine stop, qsizetype *unknown) const
+// The highest row from which the rest of the text fits on the last page: as in the
+// plain-text edit, with room under it for the margin and a pixel more. The walk up stops
+// before a piece whose start is not known yet, which it tells in unknown.
+VisualLine TextView::LastPageTop(VisualLine last, qsizetype *unknown) const
 {
-    const qreal height = UncoveredHeight();
-    qreal filled = m_layouts.LineHeight(last);
+    const qreal room = UncoveredHeight() - 2 * PieceLayouts::Margin - 1;
+    // reach: from where a row's text begins to the end of the text.
+    qreal reach = m_layouts.PieceHeight(last.piece) - m_layouts.TextTop(last);
     VisualLine top = last;
-    for (VisualLine above = last; top != stop;) {
-        if (unknown && above.line == 0 && above.piece > 0
-            && !m_layouts.PieceStartKnown(above.piece - 1)) {
+    for (VisualLine above = last;;) {
+        if (above.line == 0 && above.piece > 0 && !m_layouts.PieceStartKnown(above.piece - 1)) {
             *unknown = above.piece - 1;
             break;
         }
         if (!m_layouts.Previous(above))
             break;
-        filled += m_layouts.LineHeight(above);
-        if (filled > height)
+        reach += RowStep(above);
+        if (reach > room)
             break;
         top = above;
     }
@@ -176,6 +177,8 @@ void TextView::SetTop(VisualLine top)
     top = std::min(top, m_maxTop);
     top.piece = std::clamp<qsizetype>(top.piece, 0, m_doc.PieceCount() - 1);
     top.line = std::clamp(top.line, 0, m_layouts.LineCount(top.piece) - 1);
+    if (top != m_top)
+        m_scrolledUp = top < m_top;
     m_top = top;
     m_settingScrollBar = true;
     verticalScrollBar()->setValue(ScrollValue(m_top));
@@ -185,31 +188,149 @@ void TextView::SetTop(VisualLine top)
     RefineScrollRange();
 }
 
-// A click on the scroll bar's track moves by a page of rows, the rows on screen, whatever
-// unit the scroll bar counts: a page of pieces may hold rows the user never saw.
+// The view measures as the plain-text edit does, so that pages, the caret and clicks land
+// where they land there: from the top of a row's text (the margin above the first row is
+// not part of it), with the view beginning where the text of the row above the top ends.
+
+// How far into the top piece the view begins. The plain-text edit scrolls by whole pixels,
+// so where the text of the row above the top ends between two, the view begins at the one
+// on the side the last scroll came from.
+qreal TextView::ViewOffset() const
+{
+    const qreal offset = m_layouts.ViewOffset(m_top);
+    return m_scrolledUp ? std::ceil(offset) : std::floor(offset);
+}
+
+// Where a piece's origin lies on screen, from the top of the view (negative above it).
+qreal TextView::PieceOrigin(qsizetype piece) const
+{
+    qreal origin = -ViewOffset();
+    for (qsizetype p = m_top.piece; p < piece; ++p)
+        origin += m_layouts.PieceHeight(p);
+    for (qsizetype p = m_top.piece; p > piece; --p)
+        origin -= m_layouts.PieceHeight(p - 1);
+    return origin;
+}
+
+// Where a row's text begins on screen, from the top of the view (negative above it).
+qreal TextView::RowY(VisualLine row) const
+{
+    return PieceOrigin(row.piece) + m_layouts.TextTop(row);
+}
+
+// From where a row's text begins to where the text of the row after it begins.
+qreal TextView::RowStep(VisualLine row) const
+{
+    VisualLine next = row;
+    const qreal nextTop = m_layouts.Next(next) && next.piece == row.piece
+                              ? m_layouts.TextTop(next)
+                              : m_layouts.PieceHeight(row.piece);
+    return nextTop - m_layouts.TextTop(row);
+}
+
+// Page Down makes the first row whose text does not end on screen the top (the last row of
+// a paragraph counts with the leading under it, and the last of the text with the margin).
+VisualLine TextView::PageDownTop() const
+{
+    const qreal height = UncoveredHeight();
+    qreal origin = PieceOrigin(m_top.piece);
+    for (VisualLine line = m_top;;) {
+        VisualLine next = line;
+        const bool more = m_layouts.Next(next);
+        const bool lastOfPiece = !more || next.piece != line.piece;
+        const qreal bottom = lastOfPiece ? m_layouts.PieceHeight(line.piece) + BottomMargin(line)
+                                         : m_layouts.TextBottom(line);
+        if (origin + bottom > height || !more)
+            return line;
+        if (next.piece != line.piece)
+            origin += m_layouts.PieceHeight(line.piece);
+        line = next;
+    }
+}
+
+// Page Up looks up, piece by piece, for the first that begins more than a page above the
+// view, and makes its first row whose text begins within the page the top; failing one, the
+// first row of the piece after it, or its last row if that piece is the top's.
+VisualLine TextView::PageUpTop() const
+{
+    const qreal height = UncoveredHeight();
+    qsizetype piece = m_top.piece;
+    qreal origin = PieceOrigin(piece);
+    while (origin >= -height && piece > 0)
+        origin -= m_layouts.PieceHeight(--piece);
+    const int rows = m_layouts.LineCount(piece);
+    for (int line = 0; line < rows; ++line)
+        if (origin + m_layouts.TextTop({piece, line}) >= -height)
+            return {piece, line};
+    if (piece + 1 < m_doc.PieceCount() && piece + 1 != m_top.piece)
+        return {piece + 1, 0};
+    return {piece, rows - 1};
+}
+
+// The margin under the text, which belongs to its last row.
+qreal TextView::BottomMargin(VisualLine row) const
+{
+    return m_layouts.Next(row) ? 0 : PieceLayouts::Margin;
+}
+
+// Whether the pieces from the top to the end of the text, and the margin under it, are all
+// wholly on screen.
+bool TextView::EndIsOnScreen() const
+{
+    const qreal height = UncoveredHeight();
+    qreal origin = PieceOrigin(m_top.piece);
+    for (qsizetype piece = m_top.piece;; ++piece) {
+        origin += m_layouts.PieceHeight(piece);
+        if (piece + 1 == m_doc.PieceCount())
+            return origin + PieceLayouts::Margin <= height;
+        if (origin > height)
+            return false;
+    }
+}
+
 void TextView::ScrollBarAction(int action)
 {
     if (action != QAbstractSlider::SliderPageStepAdd
         && action != QAbstractSlider::SliderPageStepSub)
         return;
-    VisualLine target = m_top;
-    if (action == QAbstractSlider::SliderPageStepAdd) {
-        // The first row not wholly on screen becomes the top.
-        const qreal height = UncoveredHeight();
-        qreal filled = 0;
-        for (VisualLine line = m_top;;) {
-            filled += m_layouts.LineHeight(line);
-            target = line;
-            if (filled > height || !m_layouts.Next(line))
-                break;
-        }
-    } else if (VisualLine above = m_top; m_layouts.Previous(above)) {
-        // The rows above the top fill the page, the old top just below it.
-        target = PageTopAbove(above);
-    }
-    SetTop(target);
+    const bool down = action == QAbstractSlider::SliderPageStepAdd;
+    if (!down)
+        SetTop(PageUpTop());
+    else if (!EndIsOnScreen())
+        SetTop(PageDownTop());
     // The scroll bar applies the step itself once this returns: it is told it has arrived.
     verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
+}
+
+// Page Down and Page Up scroll as a click on the scroll bar's track does, and the caret
+// keeps its height on screen over a run of them: it goes row by row, at least one, until it
+// is back at that height. Where the end of the text is already on screen, Page Down takes it
+// to the last row; at the top, Page Up takes it to the first.
+qsizetype TextView::PageMoveTarget(bool down)
+{
+    EnsureCursorVisible();
+    VisualLine row = m_layouts.LineOfPosition(m_selection.cursor);
+    if (!m_pageCaretY)
+        m_pageCaretY = RowY(row);
+    qreal aim = *m_pageCaretY;
+    if (down && EndIsOnScreen())
+        aim = UncoveredHeight();
+    else if (!down && m_top == VisualLine{})
+        aim = 0;
+    else
+        SetTop(down ? PageDownTop() : PageUpTop());
+
+    qreal y = RowY(row);
+    bool moved = false;
+    for (VisualLine next = row; down ? m_layouts.Next(next) : m_layouts.Previous(next);
+         next = row) {
+        y += down ? RowStep(row) : -RowStep(next);
+        row = next;
+        moved = true;
+        if (down ? y >= aim : y <= aim)
+            break;
+    }
+    return moved ? m_layouts.PositionInLine(row, m_goalX) : m_selection.cursor;
 }
 
 void TextView::scrollContentsBy(int, int)
@@ -226,6 +347,9 @@ void TextView::ScrollLines(int lines)
     SetTop(top);
 }
 
+// A caret above the view makes its row the top. A caret whose text ends at or below the
+// view's bottom makes the top the highest row from which its text still ends within the
+// view (a row of the first piece counts the margin above the text as well).
 void TextView::EnsureCursorVisible()
 {
     const VisualLine caret = m_layouts.LineOfPosition(m_selection.cursor);
@@ -233,11 +357,25 @@ void TextView::EnsureCursorVisible()
         SetTop(caret);
         return;
     }
-    // If the page that ends with the caret's line begins below the top, the caret is below
-    // the view, and that page is the one to show.
-    const VisualLine top = PageTopAbove(caret, m_top);
-    if (m_top < top)
-        SetTop(top);
+    const qreal height = UncoveredHeight();
+    const auto fits = [height](VisualLine row, qreal reach) {
+        return reach + (row.piece == 0 ? PieceLayouts::Margin : 0) <= height;
+    };
+    // reach: from where a row's text begins to where the caret's text ends. The walk up is
+    // at most a page long; it measures from the top row only where it gets there.
+    qreal reach = m_layouts.TextBottom(caret) - m_layouts.TextTop(caret);
+    VisualLine top = caret;
+    bool fromTheTop = caret == m_top;
+    for (VisualLine above = caret; top != m_top && m_layouts.Previous(above);) {
+        reach += RowStep(above);
+        fromTheTop = above == m_top;
+        if (!fits(above, reach))
+            break;
+        top = above;
+    }
+    if (fromTheTop && RowY(m_top) + reach < height)
+        return; // the caret's text ends on screen
+    SetTop(top);
 }
 
 void TextView::resizeEvent(QResizeEvent *event)

@@ -258,6 +258,12 @@ private slots:
             {"chinese", "春天", "", "End type:来了", "春天来了", "春天来了", ""},
             {"up-on-first-line", "ab\r\ncd", "", "Right Up", "ab\r\ncd", "a", ""},
             {"down-on-last-line", "ab\r\ncd", "", "Down Right Down", "ab\r\ncd", "ab\r\nc", ""},
+            // Shift+Down on the last row selects to the end of the text; Shift+Up on the first, to
+            // its start.
+            {"shift-down-on-last-row-selects-to-end", "ab\r\ncd", "", "Down Right Shift+Down",
+             "ab\r\ncd", "ab\r\ncd", "d"},
+            {"shift-up-on-first-row-selects-to-start", "ab\r\ncd", "", "Right Shift+Up", "ab\r\ncd",
+             "", "a"},
             {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left",
              "abcd", "a", ""},
             {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right",
@@ -297,6 +303,54 @@ private slots:
         QTEST(e.text(), "text");
         QTEST(e.beforeCaret(), "before");
         QTEST(e.selected(), "selected");
+    }
+
+    void typedKeys_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("keyText");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("typed");
+        struct Case
+        {
+            const char *name;
+            const char16_t *text;
+            Qt::KeyboardModifiers modifiers;
+            bool typed;
+        };
+        const Qt::KeyboardModifiers none;
+        const Case cases[] = {
+            {"letter", u"a", none, true},
+            {"surrogate-pair", u"\U0001F600", none, true},
+            {"lone-high-surrogate", u"\xD83D", none, false},
+            {"combining-mark", u"\u0301", none, true},
+            {"private-use", u"\uE000", none, true},
+            {"control-character", u"\x01", none, false},
+            {"joiner-even-with-ctrl-shift", u"\u200D", Qt::ControlModifier | Qt::ShiftModifier,
+             true},
+            {"ctrl-letter-is-a-command", u"a", Qt::ControlModifier, false},
+            {"ctrl-shift-letter-is-a-command", u"A", Qt::ControlModifier | Qt::ShiftModifier,
+             false},
+            {"altgr-as-ctrl-alt-types", u"@", Qt::ControlModifier | Qt::AltModifier, true},
+        };
+        for (const char *kind : Kinds)
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", kind, c.name)
+                    << QString::fromLatin1(kind) << QString::fromUtf16(c.text) << c.modifiers
+                    << c.typed;
+    }
+
+    // A key types its text by the rule of Qt's text fields, whatever character it begins with.
+    void typedKeys()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, keyText);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, typed);
+        Editor e = Make(kind);
+        e.load(QString());
+        QTest::sendKeyEvent(QTest::Click, e.widget.get(), Qt::Key_unknown, keyText, modifiers);
+        QCOMPARE(e.text(), typed ? keyText : QString());
     }
 
     void wrapsAtRightEdge_data() { AddKindColumn(); }
@@ -340,6 +394,57 @@ private slots:
         Play(e.widget.get(), QStringLiteral("PgDown"));
         QVERIFY(bar->value() > QApplication::wheelScrollLines());
         QVERIFY(e.beforeCaret().count(CrLf) > 5);
+    }
+
+    void pageKeysAsThePlainTextEdit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("script");
+        QString many;
+        for (int i = 0; i < 60; ++i)
+            many += QStringLiteral("line %1\r\n").arg(i);
+        QString wrapped;
+        for (int i = 0; i < 12; ++i)
+            wrapped += QStringLiteral("word%1 ").arg(i).repeated(i % 3 * 9 + 1) + CrLf;
+        const QString texts[][2] = {
+            {"short", QStringLiteral("one two three\r\nfour five\r\n\r\nsix")},
+            {"many-lines", many},
+            {"wrapped", wrapped},
+        };
+        const char *const scripts[] = {
+            "PgDown",
+            "PgDown PgDown PgDown",
+            "Down Down PgDown PgUp",
+            "Ctrl+End PgUp PgUp",
+            "Down Right Shift+PgDown Shift+PgDown",
+            "PgDown Up PgDown",
+        };
+        for (const auto &text : texts)
+            for (const char *script : scripts)
+                QTest::addRow("%s: %s", qPrintable(text[0]), script) << text[1] << script;
+    }
+
+    // Page Down and Page Up scroll, and move the caret, as in the plain-text edit, whatever
+    // the height of the view and the rows cut at its bottom edge.
+    void pageKeysAsThePlainTextEdit()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, script);
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        for (int height = 60; height <= 200; height += 7) {
+            for (Editor *e : {&plain, &lazy}) {
+                e->widget->resize(300, height);
+                e->load(text);
+                Play(e->widget.get(), script);
+            }
+            const QString at = QStringLiteral("height %1").arg(height);
+            QVERIFY2(lazy.beforeCaret() == plain.beforeCaret(), qPrintable(at));
+            QVERIFY2(lazy.selected() == plain.selected(), qPrintable(at));
+            QVERIFY2(lazy.widget->verticalScrollBar()->value()
+                         == plain.widget->verticalScrollBar()->value(),
+                     qPrintable(at));
+        }
     }
 
     void wrappedParagraphScrollsByRows_data() { AddKindColumn(); }
@@ -490,6 +595,73 @@ private slots:
                  QStringLiteral("你好世界"));
         QCOMPARE(e.widget->inputMethodQuery(Qt::ImCursorPosition).toInt(), 4);
         QVERIFY(e.widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().height() > 0);
+    }
+
+    void deleteAroundTheCaret_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("before");
+        struct Case
+        {
+            const char *name;
+            int from, length;
+            const char *text, *before;
+        };
+        // The caret stands after "abcd" in "abcdefgh".
+        const Case cases[] = {
+            {"before-the-caret", -2, 2, "abefgh", "ab"},
+            {"away-before-the-caret", -4, 2, "cdefgh", "cd"},
+            {"across-the-caret", -1, 3, "abcgh", "abc"},
+            {"after-the-caret", 1, 2, "abcdeh", "abcd"},
+        };
+        for (const char *kind : Kinds)
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", kind, c.name)
+                    << QString::fromLatin1(kind) << c.from << c.length
+                    << QString::fromLatin1(c.text) << QString::fromLatin1(c.before);
+    }
+
+    // An input method that deletes around the caret, committing nothing, leaves the caret
+    // where it was in the text.
+    void deleteAroundTheCaret()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, from);
+        QFETCH(int, length);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("abcdefgh"));
+        Play(e.widget.get(), QStringLiteral("Right Right Right Right"));
+        QInputMethodEvent deletion;
+        deletion.setCommitString(QString(), from, length);
+        QApplication::sendEvent(e.widget.get(), &deletion);
+        QTEST(e.text(), "text");
+        QTEST(e.beforeCaret(), "before");
+    }
+
+    // Keys that reach the view while text is composed step over whole characters of the
+    // text, not over the composition, and a point anywhere answers a place in the text. (The
+    // plain-text edit deletes half of the emoji here, so it is no oracle for this.)
+    void keysWhileComposing()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        e.load(QStringLiteral("a\U0001F600b \U0001F600c"));
+        Play(e.widget.get(), QStringLiteral("Right"));
+        QInputMethodEvent composing(QStringLiteral("ni"), {});
+        QApplication::sendEvent(e.widget.get(), &composing);
+        Play(e.widget.get(), QStringLiteral("Delete End Left Left"));
+        QCOMPARE(e.text(), QStringLiteral("ab \U0001F600c"));
+        QCOMPARE(e.beforeCaret(), QStringLiteral("ab "));
+        QAccessibleTextInterface *text =
+            QAccessible::queryAccessibleInterface(e.widget.get())->textInterface();
+        for (int x = 0; x < 200; x += 3) {
+            const int offset =
+                text->offsetAtPoint(e.widget->viewport()->mapToGlobal(QPoint(x, 10)));
+            QVERIFY2(offset >= 0 && offset <= text->characterCount(),
+                     qPrintable(QString::number(x)));
+        }
     }
 
     void screenReader_data() { AddKindColumn(); }
@@ -751,8 +923,7 @@ private slots:
             {"line-start", "  indented", " "},
         };
         for (const auto &row : rows)
-            QTest::newRow(row.name) << QString::fromUtf8(row.line)
-                                    << QString::fromUtf8(row.before);
+            QTest::newRow(row.name) << QString::fromUtf8(row.line) << QString::fromUtf8(row.before);
     }
     void doubleClickTakesTheEditsWord()
     {
@@ -963,10 +1134,10 @@ private slots:
     {
         QFont font(QStringLiteral("DejaVu Serif"));
         font.setPixelSize(15);
-        const QString line =
-            MadeLine(100 * TextDocument::PieceLength,
-                     QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
-                     {QStringLiteral(" ")});
+        const QString line = MadeLine(
+            100 * TextDocument::PieceLength,
+            QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
+            {QStringLiteral(" ")});
         TextView view;
         view.setFont(font);
         view.resize(396, 300);
