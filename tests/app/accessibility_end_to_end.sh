@@ -8,6 +8,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/accessibility_bus.sh"
+source "$here/../support/virtual_display.sh"
 program=$1 library=$2
 
 # A session bus of our own, so the test neither sees nor disturbs a desktop's.
@@ -24,10 +25,8 @@ chmod 700 "$work/runtime"
 cp "$program" "$work/program/wrennet"
 cp -r "$library/." "$work/program/"
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display") HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+start_display 1024x768
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 # GSettings keeps the accessibility switch in memory rather than in a desktop's dconf.
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=0
 

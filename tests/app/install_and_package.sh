@@ -9,6 +9,7 @@ build=$1
 work=$(mktemp -d)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../support/run_processes.sh"
+source "$here/../support/virtual_display.sh"
 cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
@@ -16,10 +17,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 app_id=$(sed -n 's/^WRENNET_APP_ID:STRING=//p' "$build/CMakeCache.txt")
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
+start_display 1024x768
 
 # check_tree ROOT LIBDIR: the files of an installation under ROOT.
 check_tree() {

@@ -18,6 +18,7 @@ if ! strace -o /dev/null true 2>/dev/null; then echo "SKIP: this machine does no
 
 work=$(mktemp -d)
 source "$here/../support/run_processes.sh"
+source "$here/../support/virtual_display.sh"
 cleanup() { kill $(jobs -p) $(run_processes) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
@@ -36,10 +37,7 @@ program_dir=$(cd "$work/program" && pwd -P)
 # own is built in, so this one must not even be read.
 printf '[Paths]\nPrefix=%s\nPlugins=%s\n' "$program_dir" "$program_dir" >"$work/program/qt.conf"
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
+start_display 1024x768
 
 # A session bus of the run's own, which ends with the program: without one, libdbus would
 # start a bus itself (dbus-x11's autolaunch) that outlives the run and writes into its home.

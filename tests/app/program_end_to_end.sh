@@ -11,6 +11,7 @@ program=$1 library=$2
 
 work=$(mktemp -d)
 source "$here/../support/run_processes.sh"
+source "$here/../support/virtual_display.sh"
 cleanup() {
     kill $(jobs -p) $(run_processes) 2>/dev/null || true
     # The virtual display is gone, socket and all, before the next test starts one: a server
@@ -30,10 +31,7 @@ cp -r "$library/." "$work/program/"
 mkdir -p "$work/bus/home" "$work/bus/runtime"
 chmod 700 "$work/bus/runtime"
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display")
+start_display 1024x768
 
 before=$(cd "$work" && find . \( -path ./display -o -path ./bus \) -prune -o -print | sort)
 

@@ -5,6 +5,7 @@
 # area is. Run in a virtual X display, once bare and once under openbox.
 # usage: window_centred.sh <wrennet executable> <bundled library directory>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/virtual_display.sh"
 program=$1 library=$2
 
 for tool in Xvfb openbox xdotool xwininfo xprop dbus-run-session; do
@@ -44,13 +45,9 @@ centred() {
 
 run_case() {
     local manager=$1 display window rect
-    : >"$work/display"
-    exec 3<> "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp >/dev/null 2>&1 &
-    local xvfb=$!
-    for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-    display=:$(head -1 "$work/display")
-    exec 3>&-
+    start_display "${screen_width}x${screen_height}"
+    display=$DISPLAY
+    local xvfb=$display_pid
 
     local manager_pid=
     if [ "$manager" = openbox ]; then

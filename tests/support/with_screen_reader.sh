@@ -7,6 +7,7 @@
 # usage: with_screen_reader.sh <command> [arguments]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/accessibility_bus.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 if [ -z "${WRENNET_PRIVATE_BUS:-}" ]; then
     WRENNET_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -16,10 +17,8 @@ cleanup() { kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -r
 trap cleanup EXIT
 mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
 
-exec 3<> "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-for _ in $(seq 600); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -1 "$work/display") XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory
+start_display 1024x768
+export XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory
 
 start_accessibility_bus
 
