@@ -714,6 +714,9 @@ void Step(Pair &p, Bytes &in)
     }
     case 9: {
         const QString text = Awkward(in.Next());
+        // Ctrl+V is a key: the input method commits first. (Pasted while composing, the
+        // plain-text edit keeps the composition in its layout and its End lands inside it.)
+        EndComposing(p);
         Say(QStringLiteral("paste %1").arg(Quoted(text)));
         g_stepKind = "paste";
         const auto paste = [&text](QWidget *w) {
