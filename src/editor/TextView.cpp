@@ -42,6 +42,7 @@ void TextView::SetPlainText(const QString &text)
     m_selection = {};
     m_goalX = -1;
     m_pageCaretY.reset();
+    m_clickedUnit = {};
     ResetLayouts();
     m_top = {};
     UpdateScrollRange();
@@ -159,6 +160,14 @@ void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
 QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text)
 {
     TextDocument::Change change = m_doc.Replace(position, length, text);
+    // The clicked word or line moves with the text, as a text cursor does: a place within
+    // what was replaced, or where text is inserted, goes after the new text.
+    for (qsizetype *place : {&m_clickedUnit.start, &m_clickedUnit.end}) {
+        if (*place >= position + length)
+            *place += text.size() - length;
+        else if (*place >= position)
+            *place = position + text.size();
+    }
     m_layouts.KeepUntouched(change, position);
     UpdateRowCounts(change);
     UpdateScrollRange();

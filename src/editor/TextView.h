@@ -213,7 +213,15 @@ private:
     qsizetype m_dropCaret = -1;
     QBasicTimer m_tripleClick; // runs for a double-click interval after a double click
     QPoint m_tripleClickPoint;
-    bool m_selectingWords = false;
-    qsizetype m_wordAnchorStart = 0;
-    qsizetype m_wordAnchorEnd = 0;
+    // The word or line the last double or triple click took. Shift+clicks and drags extend
+    // the selection from it by whole words or lines until a plain click, as in Qt's text
+    // fields; edits move it with the text.
+    struct ClickedUnit
+    {
+        qsizetype start = -1;
+        qsizetype end = -1;
+        bool line = false;
+        bool Active() const { return start >= 0 && start < end; }
+    } m_clickedUnit;
+    void ExtendFromClickedUnit(qsizetype position, qreal x);
 };

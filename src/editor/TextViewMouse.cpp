@@ -23,22 +23,30 @@ void TextView::mousePressEvent(QMouseEvent *event)
         QGuiApplication::inputMethod()->commit();
     const QPoint point = event->position().toPoint();
     const qsizetype at = PositionAt(point);
-    m_selectingWords = false;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->button() == Qt::LeftButton && m_tripleClick.isActive()
         && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         // A third click takes the whole line with its break.
         m_tripleClick.stop();
         const qsizetype line = m_doc.LineOf(at);
+        m_clickedUnit = {m_doc.LineStart(line),
+                         line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(),
+                         true};
         m_goalX = -1;
-        Select(m_doc.LineStart(line),
-               line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size());
+        Select(m_clickedUnit.start, m_clickedUnit.end);
         ShareSelection();
     } else if (event->button() == Qt::LeftButton && !shift && m_selection.Contains(at)) {
         m_dragPending = true;
         m_dragStart = point;
     } else if (event->button() == Qt::LeftButton) {
-        SetCursorPosition(at, shift);
+        if (!shift)
+            m_clickedUnit = {};
+        if (shift && m_clickedUnit.Active()) {
+            m_goalX = -1;
+            ExtendFromClickedUnit(at, point.x());
+        } else {
+            SetCursorPosition(at, shift);
+        }
         m_dragPoint = point;
     } else if (event->button() == Qt::MiddleButton
                && QGuiApplication::clipboard()->supportsSelection()) {
@@ -62,15 +70,10 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
     }
     m_dragPoint = event->position().toPoint();
     const qsizetype at = PositionAt(m_dragPoint);
-    if (m_selectingWords) {
-        qsizetype start = 0;
-        qsizetype end = 0;
-        WordAt(at, start, end);
-        Select(at < m_wordAnchorStart ? m_wordAnchorEnd : m_wordAnchorStart,
-               at < m_wordAnchorStart ? start : std::max(end, m_wordAnchorEnd));
-    } else {
+    if (m_clickedUnit.Active())
+        ExtendFromClickedUnit(at, m_dragPoint.x());
+    else
         MoveCursor(at, true);
-    }
     if (viewport()->rect().contains(QPoint(viewport()->width() / 2, m_dragPoint.y())))
         m_autoScroll.stop();
     else if (!m_autoScroll.isActive())
@@ -93,12 +96,12 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    WordAt(PositionAt(event->position().toPoint()), m_wordAnchorStart, m_wordAnchorEnd);
-    m_selectingWords = true;
+    m_clickedUnit = {};
+    WordAt(PositionAt(event->position().toPoint()), m_clickedUnit.start, m_clickedUnit.end);
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
     m_tripleClickPoint = event->position().toPoint();
     m_goalX = -1;
-    Select(m_wordAnchorStart, m_wordAnchorEnd);
+    Select(m_clickedUnit.start, m_clickedUnit.end);
     ShareSelection();
 }
 
@@ -129,4 +132,35 @@ void TextView::focusOutEvent(QFocusEvent *event)
     m_blink.stop();
     m_caretShown = false;
     viewport()->update();
+}
+
+// Extends the selection from the clicked word or line to the one at position, keeping all of
+// the clicked one selected; within it, the clicked one is the selection. By words, as in Qt's
+// text fields, the caret goes to the nearer edge of the word under the pointer (at x), and
+// nothing changes while the pointer is beside the word rather than over it.
+void TextView::ExtendFromClickedUnit(qsizetype position, qreal x)
+{
+    const ClickedUnit &unit = m_clickedUnit;
+    if (position >= unit.start && position <= unit.end) {
+        Select(unit.start, unit.end);
+        return;
+    }
+    const qsizetype anchor = position < unit.start ? unit.end : unit.start;
+    if (unit.line) {
+        const qsizetype line = m_doc.LineOf(position);
+        Select(anchor, position < unit.start          ? m_doc.LineStart(line)
+                       : line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1)
+                                                      : m_doc.Size());
+        return;
+    }
+    qsizetype start = 0;
+    qsizetype end = 0;
+    WordAt(position, start, end);
+    if (start == end || !(m_layouts.LineOfPosition(start) == m_layouts.LineOfPosition(end)))
+        return;
+    const qreal startX = m_layouts.CaretX(start);
+    const qreal endX = m_layouts.CaretX(end);
+    if (x < std::min(startX, endX) || x > std::max(startX, endX))
+        return;
+    Select(anchor, x - startX < endX - x ? start : end);
 }

@@ -512,6 +512,69 @@ private slots:
         QCOMPARE(e.selected(), QStringLiteral("second line\r\n"));
     }
 
+    void extendFromClickedUnit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("toLine");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("selected");
+        struct Case
+        {
+            const char *name;
+            int clicks;
+            const char *between;
+            int toLine, x;
+            const char *before, *selected;
+        };
+        // The second of three lines is clicked two or three times near its start; then
+        // shift+click on another line at x, after keys or an edit in between.
+        const Case cases[] = {
+            {"line-upwards", 3, "", 0, 200, "", "first line\r\nsecond line\r\n"},
+            {"line-downwards", 3, "", 2, 200, "first line\r\nsecond line\r\nthird line",
+             "second line\r\nthird line"},
+            {"line-after-keys", 3, "End Right", 0, 200, "", "first line\r\nsecond line\r\n"},
+            {"line-after-an-edit", 3, "Ctrl+Home type:X", 0, 200, "",
+             "Xfirst line\r\nsecond line\r\n"},
+            // By words the caret goes to the nearer edge of the word under the pointer.
+            {"word-upwards", 2, "", 0, 8, "", "first line\r\nsecond"},
+            {"word-after-keys", 2, "Right", 0, 8, "", "first line\r\nsecond"},
+            {"word-beside-the-text-changes-nothing", 2, "", 0, 200, "first line\r\nsecond",
+             "second"},
+        };
+        for (const char *kind : Kinds)
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", kind, c.name)
+                    << QString::fromLatin1(kind) << c.clicks << QString::fromLatin1(c.between)
+                    << c.toLine << c.x << QString::fromLatin1(c.before)
+                    << QString::fromLatin1(c.selected);
+    }
+
+    // After a double or triple click, a shift+click extends the selection by whole words or
+    // lines from the clicked one, which stays selected, until a plain click.
+    void extendFromClickedUnit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, clicks);
+        QFETCH(QString, between);
+        QFETCH(int, toLine);
+        QFETCH(int, x);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
+        QWidget *viewport = e.widget->viewport();
+        const QPoint point = PointOfLine(e, 1, 20);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        if (clicks == 3)
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        Play(e.widget.get(), between);
+        QTest::qWait(QApplication::doubleClickInterval() + 50); // not a triple click
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, PointOfLine(e, toLine, x));
+        QTEST(e.beforeCaret(), "before");
+        QTEST(e.selected(), "selected");
+    }
+
     void dropText_data() { AddKindColumn(); }
     // Text dropped from elsewhere goes in where it is let go, breaks made CR LF.
     void dropText()
