@@ -16,9 +16,11 @@
 //   It is given the position the view moves to.
 // - An input method's commit while text is selected replaces the selection in the view,
 //   whatever replacement range comes with it; the plain-text edit deletes the selection,
-//   then applies the range at the caret. Its selection is deleted and it is given no range. For the
-//   same reason composing starts only where nothing is selected: the plain-text edit deletes the
-//   selection when composing starts, the view when the composition is committed.
+//   then applies the range at the caret. It is given no range, so that it replaces the
+//   selection itself, in one undo step (a deletion with nothing committed just deletes the
+//   selection). For the same reason composing starts only where nothing is selected: the
+//   plain-text edit deletes the selection when composing starts, the view when the
+//   composition is committed.
 // - An edit by a screen reader, or an input method's commit of text with a replacement range
 //   away from the caret, leaves the caret after the new text in the view, as an edit a user
 //   makes does (and as a line edit does for a commit); the plain-text edit leaves its caret
@@ -773,11 +775,16 @@ void Step(Pair &p, Bytes &in)
         const bool selected = HasSelection(p);
         Both(
             [&] {
-                if (selected && (!commit.isEmpty() || viewLength > 0)) {
+                if (selected && !commit.isEmpty()) {
+                    // Given no range, the plain-text edit replaces the selection with the
+                    // commit itself, in one undo step.
+                    InputMethod(&edit, QString(), commit, 0, 0);
+                    return;
+                }
+                if (selected && viewLength > 0) {
                     QTextCursor cursor = edit.textCursor();
                     cursor.removeSelectedText();
                     edit.setTextCursor(cursor);
-                    InputMethod(&edit, QString(), commit, 0, 0);
                     return;
                 }
                 InputMethod(&edit, QString(), commit, int(start - caret), int(end - start));

@@ -27,6 +27,9 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
                 caretAfter = m_selection.cursor
                              - std::clamp(m_selection.cursor - start, qsizetype(0), length);
         }
+        // What an input method commits is a step of its own in the undo history, as in Qt's
+        // text fields; keys typed after it join it.
+        m_history.EndRun();
         Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);
         if (caretAfter >= 0)
             PlaceCaretAfterEdit(caretAfter, caretAfter);

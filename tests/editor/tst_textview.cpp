@@ -727,6 +727,23 @@ private slots:
         }
     }
 
+    void undoStepsWithAnInputMethod_data() { AddKindColumn(); }
+    // What an input method commits begins an undo step, and keys typed after it join it.
+    void undoStepsWithAnInputMethod()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("x"));
+        Play(e.widget.get(), QStringLiteral("End type:ab"));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("你"));
+        QApplication::sendEvent(e.widget.get(), &commit);
+        Play(e.widget.get(), QStringLiteral("type:c Ctrl+Z"));
+        QCOMPARE(e.text(), QStringLiteral("xab"));
+        Play(e.widget.get(), QStringLiteral("Ctrl+Z"));
+        QCOMPARE(e.text(), QStringLiteral("x"));
+    }
+
     void screenReader_data() { AddKindColumn(); }
     // A screen reader reads the text, the caret and words, moves the caret and edits.
     void screenReader()
