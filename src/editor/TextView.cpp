@@ -211,14 +211,15 @@ void TextView::MoveCursor(qsizetype position, bool keepAnchor)
     Select(keepAnchor ? m_selection.anchor : position, position);
 }
 
-void TextView::Select(qsizetype anchor, qsizetype cursor)
+void TextView::Select(qsizetype anchor, qsizetype cursor, bool reveal)
 {
     const TextSelection before = m_selection;
     m_selection = {ValidPosition(cursor), ValidPosition(anchor)};
     if (m_selection.cursor != before.cursor)
         m_pageCaretY.reset();
     m_history.EndRun();
-    EnsureCursorVisible();
+    if (reveal)
+        EnsureCursorVisible();
     RestartBlink();
     viewport()->update();
     NotifyCaret(before);

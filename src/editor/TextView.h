@@ -169,7 +169,9 @@ private:
     void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
-    void Select(qsizetype anchor, qsizetype cursor);
+    // reveal: whether the caret is then scrolled into view. A drag leaves the view where it
+    // is, as the plain-text edit does: only its own scrolling at the edges moves it.
+    void Select(qsizetype anchor, qsizetype cursor, bool reveal = true);
     // The nearest position at or before position where the caret may stand: inside the text,
     // not between the CR and the LF of a break, nor inside a surrogate pair.
     qsizetype ValidPosition(qsizetype position) const;
@@ -223,5 +225,6 @@ private:
         bool line = false;
         bool Active() const { return start >= 0 && start < end; }
     } m_clickedUnit;
-    void ExtendFromClickedUnit(qsizetype position, qreal x);
+    void ExtendFromClickedUnit(qsizetype position, qreal x, bool reveal);
+    void SelectToDragPoint();
 };

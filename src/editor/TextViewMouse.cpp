@@ -43,7 +43,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
             m_clickedUnit = {};
         if (shift && m_clickedUnit.Active()) {
             m_goalX = -1;
-            ExtendFromClickedUnit(at, point.x());
+            ExtendFromClickedUnit(at, point.x(), true);
         } else {
             SetCursorPosition(at, shift);
         }
@@ -69,12 +69,8 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_dragPoint = event->position().toPoint();
-    const qsizetype at = PositionAt(m_dragPoint);
-    if (m_clickedUnit.Active())
-        ExtendFromClickedUnit(at, m_dragPoint.x());
-    else
-        MoveCursor(at, true);
-    if (viewport()->rect().contains(QPoint(viewport()->width() / 2, m_dragPoint.y())))
+    SelectToDragPoint();
+    if (viewport()->rect().contains(m_dragPoint))
         m_autoScroll.stop();
     else if (!m_autoScroll.isActive())
         m_autoScroll.start(AutoScrollMs, this);
@@ -82,7 +78,11 @@ void TextView::mouseMoveEvent(QMouseEvent *event)
 
 void TextView::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_autoScroll.stop();
+    // A drag that ended outside the view brings the caret into it when let go.
+    if (m_autoScroll.isActive()) {
+        m_autoScroll.stop();
+        EnsureCursorVisible();
+    }
     if (m_dragPending) {
         // A click on the selection that did not become a drag just places the caret.
         m_dragPending = false;
@@ -113,8 +113,12 @@ void TextView::timerEvent(QTimerEvent *event)
     } else if (event->timerId() == m_tripleClick.timerId()) {
         m_tripleClick.stop();
     } else if (event->timerId() == m_autoScroll.timerId()) {
-        ScrollLines(m_dragPoint.y() < 0 ? -1 : 1);
-        MoveCursor(PositionAt(m_dragPoint), true);
+        // Beside the view, rather than above or below it, nothing scrolls.
+        if (m_dragPoint.y() < 0)
+            ScrollLines(-1);
+        else if (m_dragPoint.y() >= viewport()->height())
+            ScrollLines(1);
+        SelectToDragPoint();
     } else {
         QAbstractScrollArea::timerEvent(event);
     }
@@ -134,23 +138,34 @@ void TextView::focusOutEvent(QFocusEvent *event)
     viewport()->update();
 }
 
+// A drag selects to where the pointer is, by whole words or lines after a double or triple
+// click; the view stays where it is.
+void TextView::SelectToDragPoint()
+{
+    const qsizetype at = PositionAt(m_dragPoint);
+    if (m_clickedUnit.Active())
+        ExtendFromClickedUnit(at, m_dragPoint.x(), false);
+    else
+        Select(m_selection.anchor, at, false);
+}
+
 // Extends the selection from the clicked word or line to the one at position, keeping all of
 // the clicked one selected; within it, the clicked one is the selection. By words, as in Qt's
 // text fields, the caret goes to the nearer edge of the word under the pointer (at x), and
 // nothing changes while the pointer is beside the word rather than over it.
-void TextView::ExtendFromClickedUnit(qsizetype position, qreal x)
+void TextView::ExtendFromClickedUnit(qsizetype position, qreal x, bool reveal)
 {
     const ClickedUnit &unit = m_clickedUnit;
     if (position >= unit.start && position <= unit.end) {
-        Select(unit.start, unit.end);
+        Select(unit.start, unit.end, reveal);
         return;
     }
     const qsizetype anchor = position < unit.start ? unit.end : unit.start;
     if (unit.line) {
         const qsizetype line = m_doc.LineOf(position);
-        Select(anchor, position < unit.start          ? m_doc.LineStart(line)
-                       : line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1)
-                                                      : m_doc.Size());
+        const qsizetype lineEnd =
+            line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size();
+        Select(anchor, position < unit.start ? m_doc.LineStart(line) : lineEnd, reveal);
         return;
     }
     qsizetype start = 0;
@@ -162,5 +177,5 @@ void TextView::ExtendFromClickedUnit(qsizetype position, qreal x)
     const qreal endX = m_layouts.CaretX(end);
     if (x < std::min(startX, endX) || x > std::max(startX, endX))
         return;
-    Select(anchor, x - startX < endX - x ? start : end);
+    Select(anchor, x - startX < endX - x ? start : end, reveal);
 }

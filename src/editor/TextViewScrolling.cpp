@@ -382,11 +382,16 @@ void TextView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     ResetLayouts();
-    // Keep the line that was at the top there, as far as the new width allows.
-    const qsizetype topPiece = m_top.piece;
-    m_top = {topPiece, 0};
+    // The top stays as many rows below the first row of its piece as it was, in the new
+    // width, as in the plain-text edit; the view keeps the pixel it began at.
+    const VisualLine old = m_top;
+    const bool scrolledUp = m_scrolledUp;
+    m_top = {old.piece, 0};
     UpdateScrollRange();
-    SetTop({topPiece, 0});
+    VisualLine top = m_top;
+    for (int row = 0; row < old.line && m_layouts.Next(top); ++row) { }
+    SetTop(top);
+    m_scrolledUp = scrolledUp;
 }
 
 void TextView::changeEvent(QEvent *event)

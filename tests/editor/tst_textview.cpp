@@ -575,6 +575,32 @@ private slots:
         QTEST(e.selected(), "selected");
     }
 
+    // A drag out of the view leaves it where it is until let go (only the scrolling at the
+    // edges moves it); let go, the caret is brought into view, as in the plain-text edit.
+    void dragOutOfTheView()
+    {
+        QString lines;
+        for (int i = 0; i < 60; ++i)
+            lines += QStringLiteral("line %1\r\n").arg(i);
+        int released[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            Editor e = Make(QString::fromLatin1(Kinds[k]));
+            e.load(lines);
+            QWidget *viewport = e.widget->viewport();
+            QScrollBar *bar = e.widget->verticalScrollBar();
+            const QPoint below(40, viewport->height() + 200);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, PointOfLine(e, 1, 40));
+            QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &move);
+            QCOMPARE(bar->value(), 0);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+            released[k] = bar->value();
+            QVERIFY(released[k] > 0);
+        }
+        QCOMPARE(released[1], released[0]);
+    }
+
     void dropText_data() { AddKindColumn(); }
     // Text dropped from elsewhere goes in where it is let go, breaks made CR LF.
     void dropText()
