@@ -338,7 +338,14 @@ void TextView::DeleteNextTo(bool forwards, bool word)
             - (PlainText()[m_selection.cursor - 1].isLowSurrogate() && m_selection.cursor > 1 ? 2
                                                                                               : 1);
     const qsizetype start = std::min(m_selection.cursor, other);
-    Apply(start, std::max(m_selection.cursor, other) - start, QString(), EditKind::Deleting);
+    const qsizetype length = std::max(m_selection.cursor, other) - start;
+    // A line break deleted is an undo step of its own, and a run of deleted characters does
+    // not go on past it, as in Qt's text fields.
+    const QStringView removed = QStringView(PlainText()).sliced(start, length);
+    const bool lineBreak = removed.contains(u'\r') || removed.contains(u'\n');
+    if (lineBreak)
+        m_history.EndRun();
+    Apply(start, length, QString(), lineBreak ? EditKind::Other : EditKind::Deleting);
 }
 
 bool TextView::event(QEvent *event)

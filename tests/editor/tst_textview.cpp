@@ -247,6 +247,12 @@ private slots:
             {"undo-typing-as-one", "x", "", "End type:abc Ctrl+Z", "x", "x", ""},
             {"redo", "x", "", "End type:abc Ctrl+Z Ctrl+Shift+Z", "xabc", "xabc", ""},
             {"undo-enter", "ab", "", "Right Return Ctrl+Z", "ab", "a", ""},
+            // Deleting a line break is an undo step of its own.
+            {"undo-backspaces-over-a-break", "ab\r\ncd", "",
+             "Ctrl+End Backspace Backspace Backspace Backspace Ctrl+Z Ctrl+Z", "ab\r\n", "ab\r\n",
+             ""},
+            {"undo-deletes-over-a-break", "ab\r\ncd", "",
+             "Delete Delete Delete Delete Ctrl+Z Ctrl+Z Ctrl+Home", "\r\ncd", "", ""},
             {"down-keeps-column", "abcd\r\nx\r\nabcd", "", "Right Right Right Down Down",
              "abcd\r\nx\r\nabcd", "abcd\r\nx\r\nabc", ""},
             {"document-end", "a\r\nb", "", "Ctrl+End", "a\r\nb", "a\r\nb", ""},
