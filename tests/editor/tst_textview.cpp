@@ -575,7 +575,7 @@ private slots:
         if (clicks == 3)
             QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
         Play(e.widget.get(), between);
-        QTest::qWait(QApplication::doubleClickInterval() + 50); // not a triple click
+        // The shift+click is on another line, too far off to be a third click.
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, PointOfLine(e, toLine, x));
         QTEST(e.beforeCaret(), "before");
         QTEST(e.selected(), "selected");
