@@ -143,7 +143,6 @@ private:
     bool EndIsOnScreen() const;
     qsizetype PageMoveTarget(bool down);
     void EnsureCursorVisible();
-    int VisibleLineCount() const;
     void Zoom(int steps);
     qreal UncoveredHeight() const;
 

@@ -126,11 +126,6 @@ void TextView::UpdateRowCounts(const TextDocument::Change &change)
         m_rowCounts[size_t(piece)] = m_layouts.LineCount(piece);
 }
 
-int TextView::VisibleLineCount() const
-{
-    return int(UncoveredHeight() / std::max<qreal>(1, QFontMetricsF(font()).lineSpacing()));
-}
-
 qreal TextView::UncoveredHeight() const
 {
     return std::max(1, viewport()->height() - m_coveredBottom);
