@@ -797,6 +797,10 @@ void Step(Pair &p, Bytes &in)
         break;
     }
     case 12: {
+        // The composition is committed first: a screen reader's edit while text is composed
+        // leaves the plain-text edit's layout holding the composition at a stale place, and
+        // a Delete after it crashes the plain-text edit (in QTextLayout::nextCursorPosition).
+        EndComposing(p);
         const int call = in.Next() % 3;
         const int start =
             int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));

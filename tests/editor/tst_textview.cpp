@@ -751,6 +751,13 @@ private slots:
         QCOMPARE(e.beforeCaret(), QStringLiteral("ab "));
         QAccessibleTextInterface *text =
             QAccessible::queryAccessibleInterface(e.widget.get())->textInterface();
+        // A screen reader's edit while text is composed, then Delete, as the fuzz target once
+        // played it (the plain-text edit crashes on it).
+        QAccessible::queryAccessibleInterface(e.widget.get())
+            ->editableTextInterface()
+            ->insertText(0, QStringLiteral("\U0001F600"));
+        Play(e.widget.get(), QStringLiteral("Delete"));
+        QCOMPARE(e.text().size(), text->characterCount());
         for (int x = 0; x < 200; x += 3) {
             const int offset =
                 text->offsetAtPoint(e.widget->viewport()->mapToGlobal(QPoint(x, 10)));
