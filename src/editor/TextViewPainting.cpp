@@ -126,31 +126,32 @@ QRect TextView::CharacterRect(qsizetype position) const
 
 qsizetype TextView::PositionAt(QPoint point) const
 {
-    qreal pieceTop = -ViewOffset();
-    VisualLine line = m_top;
-    if (point.y() < pieceTop + m_layouts.LineTop(line)) {
-        // Above the top row, as a plain-text edit has it: the rows of its paragraph scrolled
-        // out above, and above the paragraph's first row the paragraph's start.
-        const qsizetype paragraph = m_layouts.PieceAt(line.piece).line;
-        for (VisualLine previous = line; pieceTop + m_layouts.LineTop(line) > point.y();) {
-            if (!m_layouts.Previous(previous)
-                || m_layouts.PieceAt(previous.piece).line != paragraph)
-                return m_doc.LineStart(paragraph);
-            if (previous.piece != line.piece)
-                pieceTop -= m_layouts.PieceHeight(previous.piece);
-            line = previous;
+    // As the plain-text edit finds it, so that clicks and drags land where they land there.
+    // From the top piece, whole pieces are passed going down while the point is below them,
+    // and going up while it is above them; going up, it steps by the height of the piece it
+    // leaves, not of the one it enters.
+    const qreal y = point.y() + ViewOffset();
+    qsizetype piece = m_top.piece;
+    qreal origin = 0;
+    while (piece + 1 < m_doc.PieceCount() && origin + m_layouts.PieceHeight(piece) <= y)
+        origin += m_layouts.PieceHeight(piece++);
+    while (piece > 0 && origin > y)
+        origin -= m_layouts.PieceHeight(piece--);
+    // In the piece: the row the point is on, by the top and bottom of the rows' text. Above
+    // every row is the piece's start; past a row's text, its end.
+    const QTextLayout *layout = m_layouts.Layout(piece);
+    const int rows = m_layouts.LineCount(piece);
+    int offset = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QTextLine line = layout->lineAt(row);
+        const QRectF text = line.naturalTextRect();
+        if (text.top() > y - origin) {
+            offset = std::min(offset, line.textStart());
+        } else if (text.bottom() <= y - origin) {
+            offset = std::max(offset, line.textStart() + line.textLength());
+        } else {
+            return m_layouts.PositionInLine({piece, row}, point.x());
         }
-        return m_layouts.PositionInLine(line, point.x());
     }
-    // Down from the top line to the one whose bottom is below the point.
-    for (VisualLine next = line; pieceTop + m_layouts.LineBottom(line) <= point.y();) {
-        // Below the last row is the end of the text, as a plain-text edit has it, wherever
-        // the point is across.
-        if (!m_layouts.Next(next))
-            return m_doc.Size();
-        if (next.piece != line.piece)
-            pieceTop += m_layouts.PieceHeight(line.piece);
-        line = next;
-    }
-    return m_layouts.PositionInLine(line, point.x());
+    return m_layouts.FromLayout(piece, offset);
 }
