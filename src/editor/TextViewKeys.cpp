@@ -219,17 +219,14 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
         const bool page =
             m.move == QKeySequence::MoveToNextPage || m.move == QKeySequence::MoveToPreviousPage;
         const qsizetype target = MoveTarget(m.move, select);
-        // A page move with no row to go to scrolls but leaves the caret and any selection as
-        // they are, as in the plain-text edit; one that moves keeps the caret's height on
-        // screen for the next.
-        if (page) {
-            const std::optional<qreal> pageCaretY = m_pageCaretY;
-            if (target != m_selection.cursor)
-                MoveCursor(target, select);
-            m_pageCaretY = pageCaretY;
-        } else {
+        // A vertical move with no row to go to (a page move scrolls first) leaves the caret
+        // and any selection as they are, as in the plain-text edit; a page move that moves
+        // keeps the caret's height on screen for the next.
+        const std::optional<qreal> pageCaretY = m_pageCaretY;
+        if (!vertical || target != m_selection.cursor)
             MoveCursor(target, select);
-        }
+        if (page)
+            m_pageCaretY = pageCaretY;
         if (select)
             ShareSelection();
         return true;

@@ -278,6 +278,8 @@ private slots:
             // With no row to go to, a page move leaves the caret and the selection.
             {"page-down-on-last-row-keeps-selection", "ab\r\ncd", "", "Ctrl+End Shift+Left PgDown",
              "ab\r\ncd", "ab\r\nc", "d"},
+            {"down-on-last-row-keeps-selection", "ab\r\ncd", "", "Ctrl+End Shift+Left Down",
+             "ab\r\ncd", "ab\r\nc", "d"},
             {"page-up-on-first-row-keeps-selection", "ab\r\ncd", "", "Shift+Right PgUp", "ab\r\ncd",
              "a", "a"},
             {"page-up-on-short-text", "ab\r\ncd", "", "Ctrl+End Left PgUp", "ab\r\ncd", "a", ""},
