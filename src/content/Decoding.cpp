@@ -2,6 +2,7 @@
 #include "Decoding.h"
 
 #include "AnsiCodePage.h"
+#include "FaultAhead.h"
 #include "HugePages.h"
 #include "Utf8.h"
 
@@ -74,6 +75,7 @@ private:
     void Start(QByteArrayView firstBytes);
     void Reserve(qsizetype units);
     void Convert(QByteArrayView bytes, bool last);
+    void Wrote(qsizetype units);
 
     int m_ansiCodePage;
     qint64 m_sizeHint;
@@ -86,6 +88,7 @@ private:
         void operator()(UConverter *converter) const { ucnv_close(converter); }
     };
     std::unique_ptr<UConverter, ConverterCloser> m_converter;
+    std::unique_ptr<FaultAhead> m_faultAhead;
 };
 
 } // namespace
@@ -107,6 +110,8 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
     const bool utf16 = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     const qsizetype units = qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1;
     m_text = UnwrittenText(units + units / 8);
+    m_faultAhead = std::make_unique<FaultAhead>(reinterpret_cast<char *>(m_text.data()),
+                                                size_t(units) * sizeof(QChar));
     if (m_encoding == TextEncoding::AnsiCodePage) {
         const QByteArray name = CodePageConverterName(m_ansiCodePage);
         UErrorCode status = U_ZERO_ERROR;
@@ -120,8 +125,17 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
 
 void StreamDecoder::Reserve(qsizetype units)
 {
-    if (m_text.size() - m_written < units)
+    if (m_text.size() - m_written < units) {
+        m_faultAhead.reset(); // its buffer is about to move
         m_text.resize(std::max(m_text.size() * 2, m_written + units));
+    }
+}
+
+void StreamDecoder::Wrote(qsizetype units)
+{
+    m_written += units;
+    if (m_faultAhead)
+        m_faultAhead->Written(size_t(m_written) * sizeof(QChar));
 }
 
 qsizetype StreamDecoder::Feed(QByteArrayView bytes)
@@ -137,7 +151,7 @@ qsizetype StreamDecoder::Feed(QByteArrayView bytes)
     case TextEncoding::Utf8: {
         const qsizetype complete = Utf8CompleteLength(bytes);
         Reserve(complete);
-        m_written += DecodeUtf8Into(bytes.first(complete), m_text.data() + m_written);
+        Wrote(DecodeUtf8Into(bytes.first(complete), m_text.data() + m_written));
         return bytes.size() - complete;
     }
     case TextEncoding::Utf16LE:
@@ -145,7 +159,7 @@ qsizetype StreamDecoder::Feed(QByteArrayView bytes)
         const qsizetype units = bytes.size() / 2;
         Reserve(units);
         Utf16Into(bytes, m_encoding, m_text.data() + m_written);
-        m_written += units;
+        Wrote(units);
         return bytes.size() % 2;
     }
     case TextEncoding::AnsiCodePage:
@@ -176,7 +190,7 @@ void StreamDecoder::Convert(QByteArrayView bytes, bool last)
         UErrorCode status = U_ZERO_ERROR;
         ucnv_toUnicode(m_converter.get(), &target, targetEnd, &source, pieceEnd, nullptr,
                        last && pieceEnd == sourceEnd, &status);
-        m_written = target - text;
+        Wrote(target - text - m_written);
         if (status == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (U_FAILURE(status))
@@ -195,12 +209,13 @@ QString StreamDecoder::Finish(QByteArrayView rest)
     if (m_encoding == TextEncoding::Utf8) {
         // What is left is a cut-off sequence: it decodes to replacement characters.
         Reserve(rest.size());
-        m_written += DecodeUtf8Into(rest, m_text.data() + m_written);
+        Wrote(DecodeUtf8Into(rest, m_text.data() + m_written));
     } else if (m_encoding != TextEncoding::AnsiCodePage) {
         Feed(rest); // an odd last byte is ignored
     } else {
         Convert(rest, true);
     }
+    m_faultAhead.reset();
     m_text.truncate(m_written);
     return std::move(m_text);
 }

@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "AnsiCodePage.h"
 #include "Decoding.h"
+#include "FaultAhead.h"
 #include "LineRules.h"
 #include "PiecewiseReading.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -240,6 +248,79 @@ private slots:
             QCOMPARE(decoded.size(), bytes.size() - character.size() + 1);
             QCOMPARE(decoded.mid(at - 1, 3), u'a' + text + u'a');
         }
+    }
+
+    void largeTextWhileFaultingAhead_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<double>("hintFactor");
+        // A text large enough for its pages to be faulted in beside the decoding, with the
+        // file's size as expected, grown since it was measured (the text's room then moves
+        // while the helper works on it) and shrunk; Chinese fills a third of its room.
+        const QByteArray english = "The quick brown fox jumps over the lazy dog.\n";
+        const QByteArray chinese = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\n";
+        QTest::newRow("english/size-as-expected") << english << 1.0;
+        QTest::newRow("english/file-grew") << english << 0.3;
+        QTest::newRow("english/file-shrank") << english << 2.0;
+        QTest::newRow("chinese/size-as-expected") << chinese << 1.0;
+    }
+
+    // What is read is the text, byte for byte, whatever the helper faulting pages in does.
+    void largeTextWhileFaultingAhead()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(double, hintFactor);
+        QByteArray bytes =
+            "\xEF\xBB\xBF" + line.repeated(qsizetype(FaultAhead::Smallest * 2) / line.size());
+        // Numbered lines, so that a page written out of place would show.
+        for (qsizetype at = 3, n = 0; at + 8 < bytes.size(); at += 4099, ++n)
+            std::memcpy(bytes.data() + at,
+                        QByteArray::number(n % 100000000, 16).rightJustified(8, '0').constData(),
+                        8);
+        qsizetype at = 0;
+        const QString text =
+            DecodeWhileReading(1252, qint64(double(bytes.size()) * hintFactor), qsizetype(4) << 20,
+                               [&](char *to, qsizetype most) {
+                                   const qsizetype n = std::min(most, bytes.size() - at);
+                                   std::memcpy(to, bytes.constData() + at, size_t(n));
+                                   at += n;
+                                   return n;
+                               });
+        QVERIFY(text == ReferenceUtf8(bytes.sliced(3)));
+    }
+
+    // The helper stops when told, with the writer far behind, and gives back the pages it
+    // faulted past what was written; what was written stays.
+    void faultAheadGivesBackWhatWasNotWritten()
+    {
+        const auto page = size_t(sysconf(_SC_PAGESIZE));
+        const size_t bytes = FaultAhead::Smallest * 4;
+        void *const mapping =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(mapping != MAP_FAILED);
+        auto *const buffer = static_cast<char *>(mapping);
+        const auto resident = [&](size_t from, size_t to) {
+            std::vector<unsigned char> pages((to - from) / page);
+            mincore(buffer + from, to - from, pages.data());
+            return size_t(
+                std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+        };
+        const size_t written = 3 * page + 5;
+        {
+            FaultAhead helper(buffer, bytes);
+            std::memset(buffer, 'w', written);
+            helper.Written(written);
+            // The helper faults in the window past the writer, at its own pace.
+            const size_t windowEnd = FaultAhead::Window - (FaultAhead::Window >> 3);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (resident(windowEnd - page, windowEnd) == 0
+                   && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            QVERIFY(resident(windowEnd - page, windowEnd) == 1);
+        }
+        QCOMPARE(resident(4 * page, bytes), size_t(0));
+        QCOMPARE(QByteArrayView(buffer, qsizetype(written)), QByteArray(qsizetype(written), 'w'));
+        munmap(mapping, bytes);
     }
 
     // Each pair of bytes is one unit, whatever the units are.
