@@ -41,6 +41,10 @@
 //   row. Presses are made below the margin.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
+// - Where the rows wrap anew (a new width, a zoom), the view measures the column that
+//   vertical moves aim at again, from where the caret now is; the plain-text edit keeps the
+//   one it measured on the old rows when the caret was last put. Its caret is put again
+//   where it is, which measures the column anew.
 //
 // The offscreen platform has no input method, so before a click the script commits what is
 // being composed, as an input method does.
@@ -576,6 +580,19 @@ void CaretAfterEdit(QPlainTextEdit &edit, int from, const QString &inserted)
     edit.setTextCursor(cursor);
 }
 
+// Makes the plain-text edit measure again, on its rows as they are, the column a vertical
+// move aims at, without scrolling.
+void MeasureColumnAgain(QPlainTextEdit &edit)
+{
+    QTextCursor cursor = edit.textCursor();
+    const int position = cursor.position();
+    cursor.setPosition(cursor.anchor());
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    const int scrolled = edit.verticalScrollBar()->value();
+    edit.setTextCursor(cursor);
+    edit.verticalScrollBar()->setValue(scrolled);
+}
+
 QString g_editClipboard;
 
 // Runs a step on the plain-text edit, then on the view, each from the clipboard the step
@@ -706,12 +723,16 @@ void Step(Pair &p, Bytes &in)
         const bool zoom = in.Next() % 4 == 0;
         g_stepKind = zoom ? "zoom" : "wheel";
         Say(QStringLiteral("%1wheel %2").arg(zoom ? "ctrl+" : "").arg(notches));
-        if (zoom)
+        if (zoom) {
+            const QFont font = edit.font();
             Both([&] { edit.zoomIn(notches); },
                  [&] { Wheel(&view, notches * 120, Qt::ControlModifier); });
-        else
+            if (edit.font() != font)
+                MeasureColumnAgain(edit);
+        } else {
             Both([&] { Wheel(&edit, notches * 120, {}); },
                  [&] { Wheel(&view, notches * 120, {}); });
+        }
         break;
     }
     case 9: {
@@ -883,7 +904,10 @@ void Step(Pair &p, Bytes &in)
         const int height = 30 + in.Next() * 3 / 2;
         Say(QStringLiteral("resize to %1x%2 and paint").arg(width).arg(height));
         g_stepKind = "resize";
+        const int oldWidth = edit.width();
         Both([&] { edit.resize(width, height); }, [&] { view.resize(width, height); });
+        if (width != oldWidth)
+            MeasureColumnAgain(edit);
         if (view.grab().isNull())
             PaintFailed(QString());
         break;

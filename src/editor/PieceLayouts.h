@@ -48,6 +48,8 @@ public:
     // A new font or width lays out everything anew.
     void SetFont(const QFont &font);
     void SetWidth(qreal width);
+    const QFont &Font() const { return m_font; }
+    qreal Width() const { return m_width; }
     // Text an input method is composing, shown at position without being part of the text.
     void SetPreedit(qsizetype position, const QString &text);
 

@@ -22,9 +22,13 @@ qreal TextView::TextWidth() const
     return std::max<qreal>(1, viewport()->width() - 2 * PieceLayouts::Margin);
 }
 
-// The font or the width changed: every piece is laid out anew, its rows counted again.
+// The font or the width changed: every piece is laid out anew, its rows counted again. The
+// column a run of vertical moves aims at was measured on the old rows; where they wrap
+// anew, the next vertical move measures it again from where the caret now is.
 void TextView::ResetLayouts()
 {
+    if (m_layouts.Font() != font() || m_layouts.Width() != TextWidth())
+        m_goalX = -1;
     m_layouts.SetFont(font());
     m_layouts.SetWidth(TextWidth());
     m_rowCounts.clear();

@@ -583,6 +583,26 @@ private slots:
         QTEST(e.selected(), "selected");
     }
 
+    // Where the rows wrap anew in the middle of a run of vertical moves, the next one aims
+    // at the caret's column on the new rows, not at the column the run had on the old.
+    // (The plain-text edit keeps the old column until the caret is put again, so it is not
+    // the oracle here.)
+    void newWrapMeasuresTheColumnAgain()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        e.load(QStringLiteral("abcd ").repeated(60));
+        Play(e.widget.get(), QStringLiteral("Ctrl+Right Ctrl+Right Ctrl+Right Down"));
+        const auto caretX = [&] {
+            return e.widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        };
+        const int wideX = caretX();
+        e.widget->resize(e.widget->width() * 2 / 3, e.widget->height());
+        const int narrowX = caretX();
+        QVERIFY(qAbs(narrowX - wideX) > QFontMetrics(e.widget->font()).horizontalAdvance(u'a'));
+        Play(e.widget.get(), QStringLiteral("Down"));
+        QCOMPARE(caretX(), narrowX);
+    }
+
     // A drag out of the view leaves it where it is until let go (only the scrolling at the
     // edges moves it); let go, the caret is brought into view, as in the plain-text edit.
     void dragOutOfTheView()
