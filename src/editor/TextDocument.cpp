@@ -2,6 +2,8 @@
 #include "TextDocument.h"
 
 #include "BreakScan.h"
+#include "FaultAhead.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -186,19 +188,22 @@ qsizetype TextDocument::NominalPieceOf(qsizetype position) const
 
 // The text changes in its own buffer: a keystroke in a 100 MB text must not copy it into
 // fresh memory (QString's insert does so whenever it runs out of room, and always at the
-// very start). Growing through reserve lets the allocator extend the buffer where it lies.
+// very start). Growing through reserve lets the allocator extend the buffer where it lies;
+// the room it gains is not yet written, so a large paste can still fill it with huge pages.
 void TextDocument::ReplaceInPlace(qsizetype position, qsizetype length, const QString &text)
 {
     const qsizetype oldSize = m_text.size();
     const qsizetype newSize = oldSize - length + text.size();
-    if (newSize > m_text.capacity())
+    if (newSize > m_text.capacity()) {
         m_text.reserve(newSize + newSize / 8 + 4096);
+        AdviseHugePages(m_text.data(), size_t(m_text.capacity()) * sizeof(QChar));
+    }
     if (newSize > oldSize)
         m_text.resize(newSize);
     QChar *data = m_text.data();
     std::memmove(data + position + text.size(), data + position + length,
                  size_t(oldSize - position - length) * sizeof(QChar));
-    std::copy(text.cbegin(), text.cend(), data + position);
+    CopyFaultingAhead(data + position, text.constData(), size_t(text.size()) * sizeof(QChar));
     if (newSize < oldSize)
         m_text.truncate(newSize);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,5 +69,19 @@ void FaultAhead::Run()
             return;
         at = stepEnd;
         m_faulted = at - begin;
+    }
+}
+
+void CopyFaultingAhead(void *to, const void *from, std::size_t bytes)
+{
+    constexpr std::size_t Chunk = std::size_t(4) << 20;
+    auto *const target = static_cast<char *>(to);
+    const auto *const source = static_cast<const char *>(from);
+    FaultAhead helper(target, bytes);
+    for (std::size_t done = 0; done < bytes;) {
+        const std::size_t step = std::min(Chunk, bytes - done);
+        std::memcpy(target + done, source + done, step);
+        done += step;
+        helper.Written(done);
     }
 }

@@ -43,3 +43,6 @@ private:
     std::size_t m_faulted = 0; // up to where, from the buffer's start; the helper's own
     std::thread m_thread;
 };
+
+// Copies bytes into memory that may be fresh, with its pages faulted in beside the copy.
+void CopyFaultingAhead(void *to, const void *from, std::size_t bytes);
