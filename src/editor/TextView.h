@@ -194,6 +194,8 @@ private:
     VisualLine m_top;
     bool m_scrolledUp = false; // whether the last change of the top was up the text
     VisualLine m_maxTop;
+    // Rows in the last page: a page, for the wheel.
+    int m_pageRows = 1;
     // The piece whose unknown start left m_maxTop a guess, or -1 when it is exact.
     qsizetype m_maxTopUnknown = -1;
     // Where each piece's rows begin, counted through the text; empty when the text is too

@@ -69,6 +69,7 @@ void TextView::UpdateScrollRange()
         m_maxTop = LastPageTop(last, &m_maxTopUnknown);
         lastPageRows = LinesInPage(m_maxTop, last);
     }
+    m_pageRows = lastPageRows;
     m_settingScrollBar = true;
     verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
     // The handle shows the share of the text that fills the last page.
@@ -415,8 +416,11 @@ void TextView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    ScrollLines(steps != 0 ? -steps
-                           : -event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
+    // A turn scrolls the lines it is set to, but never more than a page, as a scroll bar
+    // does: in a low view, rows would otherwise pass unseen.
+    const int rows =
+        steps != 0 ? steps : event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing());
+    ScrollLines(-std::clamp(rows, -m_pageRows, m_pageRows));
     event->accept();
 }
 

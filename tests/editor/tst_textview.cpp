@@ -480,6 +480,41 @@ private slots:
         QCOMPARE(bar->maximum(), rows + 1);
     }
 
+    void wheelScrollsAtMostAPage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rowsHigh");
+        QTest::addColumn<int>("notches");
+        for (const char *kind : Kinds) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s/two-rows/one-notch", kind) << k << 2 << 1;
+            QTest::addRow("%s/two-rows/three-notches", kind) << k << 2 << 3;
+            QTest::addRow("%s/five-rows/three-notches", kind) << k << 5 << 3;
+            QTest::addRow("%s/ten-rows/one-notch", kind) << k << 10 << 1;
+        }
+    }
+    // A turn of the wheel scrolls the lines it is set to, but never more than a page.
+    void wheelScrollsAtMostAPage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, rowsHigh);
+        QFETCH(int, notches);
+        Editor e = Make(kind);
+        const int spacing = QFontMetrics(e.widget->font()).lineSpacing();
+        e.widget->resize(300, rowsHigh * spacing + 10 + 2 * e.widget->frameWidth());
+        QStringList lines;
+        for (int i = 0; i < 40; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        e.load(lines.join(QStringLiteral("\r\n")));
+        QScrollBar *bar = e.widget->verticalScrollBar();
+        const int expected = std::min(notches * QApplication::wheelScrollLines(), bar->pageStep());
+        QVERIFY(bar->pageStep() >= rowsHigh - 1);
+        Wheel(e, -120 * notches);
+        QCOMPARE(bar->value(), expected);
+        Wheel(e, 120 * notches);
+        QCOMPARE(bar->value(), 0);
+    }
+
     void mouse_data() { AddKindColumn(); }
     // A click puts the caret where it points, a drag selects, a double click takes a word.
     void mouse()
