@@ -101,7 +101,9 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
     m_tripleClickPoint = event->position().toPoint();
     m_goalX = -1;
-    Select(m_clickedUnit.start, m_clickedUnit.end);
+    // The word is taken where it shows: the view stays where the first click left it, so a
+    // third click lands on the same row.
+    Select(m_clickedUnit.start, m_clickedUnit.end, false);
     ShareSelection();
 }
 

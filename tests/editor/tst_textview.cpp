@@ -541,6 +541,35 @@ private slots:
         QCOMPARE(e.selected(), QStringLiteral("line"));
     }
 
+    // In a view too low for the row under the pointer, a double or triple click takes the
+    // word or line that the plain-text edit takes: only the first press scrolls the view.
+    void multiClicksInALowView()
+    {
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        const int spacing = QFontMetrics(plain.widget->font()).lineSpacing();
+        for (int height = spacing + 12; height <= 3 * spacing; height += 3) {
+            for (const bool triple : {false, true}) {
+                for (Editor *e : {&plain, &lazy}) {
+                    e->widget->resize(300, height);
+                    e->load(QStringLiteral("one two\r\nthree four\r\nfive six\r\nseven"));
+                    QWidget *viewport = e->widget->viewport();
+                    const QPoint point(30, viewport->height() - 3);
+                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+                    if (triple)
+                        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+                }
+                const QString at = QStringLiteral("height %1, %2 click")
+                                       .arg(height)
+                                       .arg(triple ? "triple" : "double");
+                QVERIFY2(lazy.selected() == plain.selected(), qPrintable(at));
+                QVERIFY2(lazy.widget->verticalScrollBar()->value()
+                             == plain.widget->verticalScrollBar()->value(),
+                         qPrintable(at));
+            }
+        }
+    }
+
     void tripleClick_data() { AddKindColumn(); }
     // A third click takes the whole line.
     void tripleClick()
