@@ -349,7 +349,7 @@ void TextView::ScrollLines(int lines)
 
 // A caret above the view makes its row the top. A caret whose text ends at or below the
 // view's bottom makes the top the highest row from which its text still ends within the
-// view (a row of the first piece counts the margin above the text as well).
+// view (a row of the first line counts the margin above the text as well).
 void TextView::EnsureCursorVisible()
 {
     const VisualLine caret = m_layouts.LineOfPosition(m_selection.cursor);
@@ -358,8 +358,11 @@ void TextView::EnsureCursorVisible()
         return;
     }
     const qreal height = UncoveredHeight();
-    const auto fits = [height](VisualLine row, qreal reach) {
-        return reach + (row.piece == 0 ? PieceLayouts::Margin : 0) <= height;
+    // The margin above the text counts for every row of the first line, however many pieces
+    // it takes.
+    const qsizetype firstLinePieces = m_doc.PiecesOf(0);
+    const auto fits = [height, firstLinePieces](VisualLine row, qreal reach) {
+        return reach + (row.piece < firstLinePieces ? PieceLayouts::Margin : 0) <= height;
     };
     // reach: from where a row's text begins to where the caret's text ends. The walk up is
     // at most a page long; it measures from the top row only where it gets there.

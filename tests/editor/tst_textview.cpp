@@ -455,6 +455,26 @@ private slots:
         }
     }
 
+    // A caret brought into view in a first line longer than a piece shows where the
+    // plain-text edit shows it: the margin above the text counts for every row of that line.
+    void caretRevealedInALongFirstLine()
+    {
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        const QString text =
+            QStringLiteral("lorem ipsum dolor ").repeated(600) + QStringLiteral("\r\nlast");
+        for (int height = 100; height <= 240; height += 7) {
+            for (Editor *e : {&plain, &lazy}) {
+                e->widget->resize(300, height);
+                e->load(text);
+                Play(e->widget.get(), QStringLiteral("Ctrl+End"));
+            }
+            QVERIFY2(lazy.widget->verticalScrollBar()->value()
+                         == plain.widget->verticalScrollBar()->value(),
+                     qPrintable(QStringLiteral("height %1").arg(height)));
+        }
+    }
+
     void wrappedParagraphScrollsByRows_data() { AddKindColumn(); }
     // One paragraph taller than the view scrolls row by row, by the bar and by the wheel.
     void wrappedParagraphScrollsByRows()
