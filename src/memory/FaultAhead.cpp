@@ -27,11 +27,13 @@ FaultAhead::~FaultAhead()
     }
     m_moved.notify_one();
     m_thread.join();
-    // Pages faulted past the end of what was written are not needed.
-    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::size_t unused = (m_written + page - 1) & ~(page - 1);
-    if (m_faulted > unused)
-        madvise(m_buffer + unused, m_faulted - unused, MADV_DONTNEED);
+    // Whole pages faulted past the end of what was written are not needed.
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(m_buffer);
+    const std::uintptr_t unused = (begin + m_written + page - 1) & ~(page - 1);
+    const std::uintptr_t faulted = begin + m_faulted;
+    if (faulted > unused)
+        madvise(reinterpret_cast<void *>(unused), faulted - unused, MADV_DONTNEED);
 }
 
 void FaultAhead::Written(std::size_t bytes)

@@ -290,25 +290,27 @@ private slots:
     }
 
     // The helper stops when told, with the writer far behind, and gives back the pages it
-    // faulted past what was written; what was written stays.
+    // faulted past what was written; what was written stays. The buffer begins inside a page,
+    // as a string's text does, after its header.
     void faultAheadGivesBackWhatWasNotWritten()
     {
         const auto page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t bytes = FaultAhead::Smallest * 4;
+        const size_t mapped = FaultAhead::Smallest * 4;
         void *const mapping =
-            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         QVERIFY(mapping != MAP_FAILED);
-        auto *const buffer = static_cast<char *>(mapping);
+        auto *const pages = static_cast<char *>(mapping);
         const auto resident = [&](size_t from, size_t to) {
-            std::vector<unsigned char> pages((to - from) / page);
-            mincore(buffer + from, to - from, pages.data());
+            std::vector<unsigned char> in((to - from) / page);
+            mincore(pages + from, to - from, in.data());
             return size_t(
-                std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+                std::count_if(in.begin(), in.end(), [](unsigned char p) { return p & 1; }));
         };
+        constexpr size_t Header = 24;
         const size_t written = 3 * page + 5;
         {
-            FaultAhead helper(buffer, bytes);
-            std::memset(buffer, 'w', written);
+            FaultAhead helper(pages + Header, mapped - Header);
+            std::memset(pages + Header, 'w', written);
             helper.Written(written);
             // The helper faults in the window past the writer, at its own pace.
             const size_t windowEnd = FaultAhead::Window - (FaultAhead::Window >> 3);
@@ -318,9 +320,10 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             QVERIFY(resident(windowEnd - page, windowEnd) == 1);
         }
-        QCOMPARE(resident(4 * page, bytes), size_t(0));
-        QCOMPARE(QByteArrayView(buffer, qsizetype(written)), QByteArray(qsizetype(written), 'w'));
-        munmap(mapping, bytes);
+        QCOMPARE(resident(4 * page, mapped), size_t(0));
+        QCOMPARE(QByteArrayView(pages + Header, qsizetype(written)),
+                 QByteArray(qsizetype(written), 'w'));
+        munmap(mapping, mapped);
     }
 
     // Each pair of bytes is one unit, whatever the units are.
