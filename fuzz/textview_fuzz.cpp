@@ -27,10 +27,12 @@
 //   where it was. Its caret is put after the edit. (A deletion around the caret, with nothing
 //   committed, keeps the caret's place in the text in both.)
 // - A line longer than a piece is shown in several layouts. Its rows are those of the whole
-//   line, but a drag above the view in a text with such a line still lands elsewhere than in
-//   the plain-text edit, so a vertical move, a click, a drag or a new size there is not
-//   compared yet: only the text is, and the plain-text edit is given the view's caret and
-//   selection.
+//   line, but the two need not show the same rows: a new width keeps the piece at the top in
+//   view (the same text stays on screen) where the plain-text edit keeps the top's row
+//   number in its paragraph, and a drag above the view still lands elsewhere. So while a
+//   text has such a line, and after that until both are scrolled to the top again, a
+//   vertical move, a click, a drag or a new size is not compared: only the text is, and the
+//   plain-text edit is given the view's caret and selection.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection.
@@ -940,14 +942,21 @@ bool RowsMayDiffer(const TextView &view)
     return view.Document().PieceCount() != view.Document().LineCount();
 }
 
+// Whether the two may show different rows: see above.
+bool g_rowsApart = false;
+
 // Where a step lands depends on rows for vertical moves, line ends, the mouse and sizes.
 bool DependsOnRows(const Pair &p)
 {
+    if (RowsMayDiffer(*p.view))
+        g_rowsApart = true;
+    else if (p.edit->verticalScrollBar()->value() == 0 && p.view->verticalScrollBar()->value() == 0)
+        g_rowsApart = false;
     static const char *const kinds[] = {"vertical-key", "page-key",   "click",
                                         "drag",         "multiclick", "resize"};
-    return RowsMayDiffer(*p.view)
-           && std::any_of(std::begin(kinds), std::end(kinds),
-                          [](const char *kind) { return qstrcmp(kind, g_stepKind) == 0; });
+    return g_rowsApart && std::any_of(std::begin(kinds), std::end(kinds), [](const char *kind) {
+               return qstrcmp(kind, g_stepKind) == 0;
+           });
 }
 
 // Gives the plain-text edit the view's caret and anchor.
@@ -1036,6 +1045,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Bytes in(data, size);
     g_script.clear();
     g_eventFaults.clear();
+    g_rowsApart = false;
     const QString start = StartingText(in.Next());
     g_script << QStringLiteral("start with %1").arg(Quoted(start));
     g_stepKind = "start";
