@@ -41,6 +41,10 @@
 // - A press in the margin above the first row puts the plain-text edit's caret at the start
 //   of the text, wherever the press is along the row; the view takes the position on the
 //   row. Presses are made below the margin.
+// - The plain-text edit keeps what is left of a pixel after each scroll and shows its rows
+//   that much higher, and rounds a press to whole pixels; the view copies the remainder only
+//   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
+//   rows meet may land on either row: presses are made two pixels away from there.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -509,13 +513,19 @@ void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers)
 
 // A point where a button is pressed: in the viewport, where the mouse must be for the view
 // to get the press, below the margin above the first row.
-QPoint PressPoint(Bytes &in, const TextView &view)
+QPoint PressPoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
 {
     const QSize size = view.viewport()->size();
     // Read one after the other: the order of a call's arguments is the compiler's choice.
     const int x = in.Next() * size.width() / 256;
     const int margin = int(PieceLayouts::Margin);
-    const int y = margin + in.Next() * (size.height() - margin) / 256;
+    int y = margin + in.Next() * (size.height() - margin) / 256;
+    // Within a pixel of where two rows meet, a press may land on either: see above.
+    const auto hit = [&edit, x](int at) {
+        return edit.cursorForPosition(QPoint(x, at)).position();
+    };
+    for (int tries = 0; tries < 3 && hit(y - 1) != hit(y + 1); ++tries)
+        y += 2;
     return QPoint(x, y);
 }
 
@@ -673,7 +683,7 @@ void Step(Pair &p, Bytes &in)
         break;
     }
     case 5: {
-        const QPoint point = PressPoint(in, view);
+        const QPoint point = PressPoint(in, view, edit);
         const Qt::KeyboardModifiers modifiers =
             in.Next() % 4 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
         g_stepKind = "click";
@@ -687,7 +697,7 @@ void Step(Pair &p, Bytes &in)
         break;
     }
     case 6: {
-        const QPoint from = PressPoint(in, view);
+        const QPoint from = PressPoint(in, view, edit);
         const QPoint to = MovePoint(in);
         g_stepKind = "drag";
         EndComposing(p);
@@ -703,7 +713,7 @@ void Step(Pair &p, Bytes &in)
         break;
     }
     case 7: {
-        const QPoint point = PressPoint(in, view);
+        const QPoint point = PressPoint(in, view, edit);
         const bool triple = in.Next() % 2;
         g_stepKind = "multiclick";
         EndComposing(p);
