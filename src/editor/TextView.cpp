@@ -240,7 +240,9 @@ void TextView::SetSelection(qsizetype anchor, qsizetype cursor)
 void TextView::SelectAll()
 {
     m_goalX = -1;
-    Select(0, m_doc.Size());
+    // The view stays where it is: the caret goes to the end, but the text being read does
+    // not scroll away.
+    Select(0, m_doc.Size(), false);
     ShareSelection();
 }
 

@@ -500,6 +500,23 @@ private slots:
         QCOMPARE(bar->maximum(), rows + 1);
     }
 
+    void selectAllKeepsTheView_data() { AddKindColumn(); }
+    // Ctrl+A selects everything without scrolling to the end, where the caret goes.
+    void selectAllKeepsTheView()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        QStringList lines;
+        for (int i = 0; i < 100; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        e.load(lines.join(QStringLiteral("\r\n")));
+        QScrollBar *bar = e.widget->verticalScrollBar();
+        bar->setValue(10);
+        Play(e.widget.get(), QStringLiteral("Ctrl+A"));
+        QCOMPARE(e.selected().size(), e.text().size());
+        QCOMPARE(bar->value(), 10);
+    }
+
     void wheelScrollsAtMostAPage_data()
     {
         QTest::addColumn<QString>("kind");
