@@ -217,7 +217,6 @@ void TextView::Select(qsizetype anchor, qsizetype cursor, bool reveal)
     m_selection = {ValidPosition(cursor), ValidPosition(anchor)};
     if (m_selection.cursor != before.cursor)
         m_pageCaretY.reset();
-    m_history.EndRun();
     if (reveal)
         EnsureCursorVisible();
     RestartBlink();

@@ -340,8 +340,6 @@ void TextView::DeleteNextTo(bool forwards, bool word)
     // not go on past it, as in Qt's text fields.
     const QStringView removed = QStringView(PlainText()).sliced(start, length);
     const bool lineBreak = removed.contains(u'\r') || removed.contains(u'\n');
-    if (lineBreak)
-        m_history.EndRun();
     Apply(start, length, QString(), lineBreak ? EditKind::Other : EditKind::Deleting);
 }
 

@@ -5,42 +5,53 @@ void UndoHistory::Clear()
 {
     m_edits.clear();
     m_done = 0;
-    m_lastKind = EditKind::Other;
+    m_mayJoin = false;
 }
 
+// As in Qt's text fields, a typed insertion joins the last step when that step's text ends
+// just where the insertion goes, whatever made the step (typing, a paste, a drop, what an
+// input method committed) and wherever the caret went in between; so does a deleted
+// character join a step of deleted characters it touches. A step that ends with a line
+// break, or took one away, is joined by nothing.
 void UndoHistory::Record(EditKind kind, Edit edit)
 {
     m_edits.resize(m_done);
-    Edit *run = kind != EditKind::Other && kind == m_lastKind && !m_edits.empty() && !edit.joined
-                    ? &m_edits.back()
-                    : nullptr;
-    const bool deletion = edit.inserted.isEmpty() && run && run->inserted.isEmpty();
-    if (run && kind == EditKind::Typing && edit.removed.isEmpty()
-        && run->position + run->inserted.size() == edit.position) {
-        run->inserted += edit.inserted;
-    } else if (kind == EditKind::Deleting && deletion
-               && edit.position + edit.removed.size() == run->position) {
-        // Backspace: what it takes lies before the run.
-        run->removed.prepend(edit.removed);
-        run->position = edit.position;
-    } else if (kind == EditKind::Deleting && deletion && edit.position == run->position) {
-        // Delete: what it takes lies after the run.
-        run->removed.append(edit.removed);
+    Edit *last = m_mayJoin && kind != EditKind::Other && !m_edits.empty() && !edit.joined
+                     ? &m_edits.back()
+                     : nullptr;
+    const auto endsWithBreak = [](const QString &text) {
+        return !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
+    };
+    const bool deletions = last && edit.inserted.isEmpty() && last->inserted.isEmpty()
+                           && !last->removed.contains(u'\n') && !last->removed.contains(u'\r');
+    if (last && kind == EditKind::Typing && edit.removed.isEmpty() && !last->inserted.isEmpty()
+        && !endsWithBreak(last->inserted)
+        && last->position + last->inserted.size() == edit.position) {
+        last->inserted += edit.inserted;
+    } else if (kind == EditKind::Deleting && deletions
+               && edit.position + edit.removed.size() == last->position) {
+        // Backspace: what it takes lies before the step.
+        last->removed.prepend(edit.removed);
+        last->position = edit.position;
+    } else if (kind == EditKind::Deleting && deletions && edit.position == last->position) {
+        // Delete: what it takes lies after the step.
+        last->removed.append(edit.removed);
     } else {
         m_edits.push_back(std::move(edit));
     }
     m_done = m_edits.size();
-    m_lastKind = kind;
+    m_mayJoin = true;
 }
 
 const Edit &UndoHistory::StepBack()
 {
-    m_lastKind = EditKind::Other;
+    m_mayJoin = false;
     return m_edits[--m_done];
 }
 
 const Edit &UndoHistory::StepForward()
 {
-    m_lastKind = EditKind::Other;
+    // A step made again can be joined, as the last step made.
+    m_mayJoin = true;
     return m_edits[m_done++];
 }

@@ -20,15 +20,16 @@ struct Edit
     bool joined = false;
 };
 
-// The edits that can be undone and redone. A run of typing, or of deleting, undoes as one
-// step, as in every text field; anything else (a move of the caret, an undo) ends the run.
+// The edits that can be undone and redone. Typing, or deleting, that goes on from the last
+// step joins it, so a run of either undoes as one step; an undo, or EndRun, ends the run.
 class UndoHistory
 {
 public:
     void Clear();
     // Records an edit; a new edit ends what could be redone.
     void Record(EditKind kind, Edit edit);
-    void EndRun() { m_lastKind = EditKind::Other; }
+    // The next edit starts a step of its own.
+    void EndRun() { m_mayJoin = false; }
 
     bool IsEmpty() const { return m_edits.empty(); }
     bool CanUndo() const { return m_done > 0; }
@@ -42,5 +43,5 @@ public:
 private:
     std::vector<Edit> m_edits;
     size_t m_done = 0;
-    EditKind m_lastKind = EditKind::Other;
+    bool m_mayJoin = false;
 };

@@ -247,6 +247,27 @@ private slots:
             {"undo-typing-as-one", "x", "", "End type:abc Ctrl+Z", "x", "x", ""},
             {"redo", "x", "", "End type:abc Ctrl+Z Ctrl+Shift+Z", "xabc", "xabc", ""},
             {"undo-enter", "ab", "", "Right Return Ctrl+Z", "ab", "a", ""},
+            // Typing goes on the undo step of what it continues: a paste, or typing before a
+            // round trip of the caret; a paste that ends with a break is a step of its own.
+            // (After an undo the two editors put the caret in different places: Ctrl+End.)
+            {"undo-typing-after-paste", "ab", "xy", "Ctrl+V type:c Ctrl+Z Ctrl+End", "ab", "ab",
+             ""},
+            {"undo-typing-after-paste-with-break", "ab", "x\ny", "Ctrl+V type:c Ctrl+Z Ctrl+End",
+             "ab", "ab", ""},
+            {"undo-typing-after-paste-ending-in-break", "ab", "xy\n",
+             "Ctrl+V type:c Ctrl+Z Ctrl+End", "xy\r\nab", "xy\r\nab", ""},
+            {"undo-typing-after-caret-round-trip", "x", "", "End type:a Left Right type:b Ctrl+Z",
+             "x", "x", ""},
+            {"undo-typing-after-paste-and-round-trip", "ab", "xy",
+             "Ctrl+V Left Right type:c Ctrl+Z Ctrl+End", "ab", "ab", ""},
+            {"undo-typing-elsewhere-alone", "ab", "xy", "Ctrl+V Left type:c Ctrl+Z Ctrl+End",
+             "xyab", "xyab", ""},
+            {"undo-backspaces-after-caret-round-trip", "abc", "",
+             "End Backspace Left Right Backspace Ctrl+Z Ctrl+End", "abc", "abc", ""},
+            {"undo-typing-after-redo", "x", "", "End type:a Ctrl+Z Ctrl+Y type:b Ctrl+Z Ctrl+End",
+             "x", "x", ""},
+            {"undo-paste-after-typing-alone", "ab", "xy", "type:c Ctrl+V Ctrl+Z Ctrl+End", "cab",
+             "cab", ""},
             // Deleting a line break is an undo step of its own.
             {"undo-backspaces-over-a-break", "ab\r\ncd", "",
              "Ctrl+End Backspace Backspace Backspace Backspace Ctrl+Z Ctrl+Z", "ab\r\n", "ab\r\n",
