@@ -12,7 +12,9 @@ void UndoHistory::Clear()
 // just where the insertion goes, whatever made the step (typing, a paste, a drop, what an
 // input method committed) and wherever the caret went in between; so does a deleted
 // character join a step of deleted characters it touches. A step that ends with a line
-// break, or took one away, is joined by nothing.
+// break, or took one away, is joined by nothing. Nor is a step that inserted or removed more
+// than JoinLimit characters: joining would copy its text, which may be shared with the
+// clipboard, on a keystroke.
 void UndoHistory::Record(EditKind kind, Edit edit)
 {
     m_edits.resize(m_done);
@@ -23,9 +25,10 @@ void UndoHistory::Record(EditKind kind, Edit edit)
         return !text.isEmpty() && (text.back() == u'\n' || text.back() == u'\r');
     };
     const bool deletions = last && edit.inserted.isEmpty() && last->inserted.isEmpty()
-                           && !last->removed.contains(u'\n') && !last->removed.contains(u'\r');
+                           && last->removed.size() <= JoinLimit && !last->removed.contains(u'\n')
+                           && !last->removed.contains(u'\r');
     if (last && kind == EditKind::Typing && edit.removed.isEmpty() && !last->inserted.isEmpty()
-        && !endsWithBreak(last->inserted)
+        && last->inserted.size() <= JoinLimit && !endsWithBreak(last->inserted)
         && last->position + last->inserted.size() == edit.position) {
         last->inserted += edit.inserted;
     } else if (kind == EditKind::Deleting && deletions

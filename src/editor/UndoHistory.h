@@ -25,6 +25,8 @@ struct Edit
 class UndoHistory
 {
 public:
+    static constexpr qsizetype JoinLimit = 64 * 1024;
+
     void Clear();
     // Records an edit; a new edit ends what could be redone.
     void Record(EditKind kind, Edit edit);

@@ -32,6 +32,23 @@ private slots:
         QTest::newRow("other-edits-stand-alone")
             << QList<Edit>{edit(0, "", "a"), edit(1, "", "b")}
             << K{EditKind::Other, EditKind::Other} << QStringList{">b", ">a"};
+        // Typing joins whatever step it continues, unless that step ends a line or is large.
+        QTest::newRow("typing-joins-the-paste-it-continues")
+            << QList<Edit>{edit(0, "", "xy"), edit(2, "", "a")}
+            << K{EditKind::Other, EditKind::Typing} << QStringList{">xya"};
+        QTest::newRow("typing-elsewhere-starts-a-step")
+            << QList<Edit>{edit(0, "", "a"), edit(5, "", "b")}
+            << K{EditKind::Typing, EditKind::Typing} << QStringList{">b", ">a"};
+        QTest::newRow("typing-after-a-break-starts-a-step")
+            << QList<Edit>{edit(0, "", "x\r\n"), edit(3, "", "a")}
+            << K{EditKind::Other, EditKind::Typing} << QStringList{">a", ">x\r\n"};
+        const QString large(UndoHistory::JoinLimit + 1, u'x');
+        QTest::newRow("typing-after-a-large-paste-starts-a-step")
+            << QList<Edit>{Edit{0, QString(), large, 0, 0, false}, edit(large.size(), "", "a")}
+            << K{EditKind::Other, EditKind::Typing} << QStringList{">a", u'>' + large};
+        QTest::newRow("deleting-past-a-deleted-break-starts-a-step")
+            << QList<Edit>{edit(2, "\r\n", ""), edit(1, "b", "")}
+            << K{EditKind::Other, EditKind::Deleting} << QStringList{"b>", "\r\n>"};
         // A move: the text leaves its place and arrives at another, in one step.
         QTest::newRow("joined-edits-undo-together")
             << QList<Edit>{edit(5, "", "z"), edit(0, "ab", ""), edit(3, "", "ab", true)}
