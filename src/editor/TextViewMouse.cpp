@@ -84,9 +84,12 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
         EnsureCursorVisible();
     }
     if (m_dragPending) {
-        // A click on the selection that did not become a drag just places the caret.
+        // A click on the selection that did not become a drag just places the caret, where
+        // it is shown: the view does not move.
         m_dragPending = false;
-        SetCursorPosition(PositionAt(event->position().toPoint()));
+        const qsizetype at = PositionAt(event->position().toPoint());
+        m_goalX = -1;
+        Select(at, at, false);
     }
     if (event->button() == Qt::LeftButton)
         ShareSelection();

@@ -628,6 +628,29 @@ private slots:
         }
     }
 
+    // A click on the selection that does not become a drag places the caret where it points,
+    // without scrolling, as in the plain-text edit, however low the view.
+    void clickOnTheSelectionKeepsTheView()
+    {
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        const int spacing = QFontMetrics(plain.widget->font()).lineSpacing();
+        for (int height = spacing + 12; height <= 3 * spacing; height += 3) {
+            for (Editor *e : {&plain, &lazy}) {
+                e->widget->resize(300, height);
+                e->load(QStringLiteral("one two\r\nthree four\r\nfive six\r\nseven"));
+                Play(e->widget.get(), QStringLiteral("Ctrl+A"));
+                QTest::mouseClick(e->widget->viewport(), Qt::LeftButton, {},
+                                  QPoint(30, e->widget->viewport()->height() - 3));
+            }
+            const QString at = QStringLiteral("height %1").arg(height);
+            QVERIFY2(lazy.beforeCaret() == plain.beforeCaret(), qPrintable(at));
+            QVERIFY2(lazy.widget->verticalScrollBar()->value()
+                         == plain.widget->verticalScrollBar()->value(),
+                     qPrintable(at));
+        }
+    }
+
     void tripleClick_data() { AddKindColumn(); }
     // A third click takes the whole line.
     void tripleClick()
