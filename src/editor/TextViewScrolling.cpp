@@ -173,9 +173,14 @@ void TextView::SetTop(VisualLine top)
 {
     RefineScrollRange();
     // Rows come and go under the top (an edit above it, a new font or width), so the line
-    // asked for is kept to one that exists.
-    top = std::min(top, m_maxTop);
+    // asked for is kept to one that exists: a row its piece no longer has is counted on into
+    // the pieces after it, as the plain-text edit keeps the number of its top row.
     top.piece = std::clamp<qsizetype>(top.piece, 0, m_doc.PieceCount() - 1);
+    for (int rows = m_layouts.LineCount(top.piece);
+         top.line >= rows && top.piece + 1 < m_doc.PieceCount();
+         rows = m_layouts.LineCount(++top.piece))
+        top.line -= rows;
+    top = std::min(top, m_maxTop);
     top.line = std::clamp(top.line, 0, m_layouts.LineCount(top.piece) - 1);
     if (top != m_top)
         m_scrolledUp = top < m_top;
