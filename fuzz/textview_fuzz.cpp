@@ -32,7 +32,10 @@
 //   number in its paragraph, and a drag above the view still lands elsewhere. So while a
 //   text has such a line, and after that until both are scrolled to the top again, a
 //   vertical move, a click, a drag or a new size is not compared: only the text is, and the
-//   plain-text edit is given the view's caret and selection.
+//   plain-text edit is given the view's caret and selection. The same holds after a new
+//   width that leaves the two scroll ranges unequal: the plain-text edit then counts each
+//   paragraph above its top as one row until it lays it out again, and scrolls by those
+//   counts, while the view counts the rows there are.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection.
@@ -622,6 +625,9 @@ void Both(OnEdit &&onEdit, OnView &&onView)
 
 QString g_composing;
 
+// Whether the two may show different rows: see above.
+bool g_rowsApart = false;
+
 // A click or a key ends a composition: the input method commits what it has before the click
 // or the key reaches the editor (while it composes, keys are its own). The offscreen platform
 // has no input method, so the script stands in for it. Without this the plain-text edit would
@@ -922,6 +928,11 @@ void Step(Pair &p, Bytes &in)
             MeasureColumnAgain(edit);
         if (view.grab().isNull())
             PaintFailed(QString());
+        // Counted a row a paragraph above its top, the plain-text edit's rows disagree with
+        // the view's: see above.
+        if (width != oldWidth
+            && edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum())
+            g_rowsApart = true;
         break;
     }
     }
@@ -951,9 +962,6 @@ bool RowsMayDiffer(const TextView &view)
 {
     return view.Document().PieceCount() != view.Document().LineCount();
 }
-
-// Whether the two may show different rows: see above.
-bool g_rowsApart = false;
 
 // Where a step lands depends on rows for vertical moves, line ends, the mouse and sizes.
 bool DependsOnRows(const Pair &p)
