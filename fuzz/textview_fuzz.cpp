@@ -38,7 +38,8 @@
 //   counts, while the view counts the rows there are.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
-//   is compared, and the plain-text edit is given the view's caret and selection.
+//   is compared, and the plain-text edit is given the view's caret and selection, and is
+//   scrolled to the view's rows (each brought its own caret into view).
 // - A screen reader's replace is one step of the view's undo history, and two of the
 //   plain-text edit's, which then undoes half of it. It is made one step there.
 // - A press in the margin above the first row puts the plain-text edit's caret at the start
@@ -1008,7 +1009,13 @@ Finding Compare(const Pair &p, const QString &editClipboard, const QString &view
     const QTextCursor cursor = p.edit->textCursor();
     const qsizetype editCaret = ViewPosition(viewText, cursor.position());
     const qsizetype editAnchor = ViewPosition(viewText, cursor.anchor());
-    if (DependsOnRows(p) || qstrcmp(g_stepKind, "undo-key") == 0) {
+    if (qstrcmp(g_stepKind, "undo-key") == 0) {
+        TakeViewCaret(p);
+        // Each brought its own caret into view; the plain-text edit shows the view's rows.
+        QScrollBar *editBar = p.edit->verticalScrollBar();
+        if (editBar->maximum() == view.verticalScrollBar()->maximum())
+            editBar->setValue(view.verticalScrollBar()->value());
+    } else if (DependsOnRows(p)) {
         TakeViewCaret(p);
     } else if (editCaret != view.CursorPosition() || editAnchor != view.AnchorPosition()) {
         return {"caret", "the carets or selections differ",
