@@ -34,8 +34,9 @@
 //   vertical move, a click, a drag or a new size is not compared: only the text is, and the
 //   plain-text edit is given the view's caret and selection. The same holds after a new
 //   width that leaves the two scroll ranges unequal: the plain-text edit then counts each
-//   paragraph above its top as one row until it lays it out again, and scrolls by those
-//   counts, while the view counts the rows there are.
+//   paragraph as one row until it lays it out again, and scrolls by those counts, while the
+//   view counts the rows there are. Being at the top is not enough there: the two ranges
+//   must agree again too.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection, and is
@@ -969,7 +970,8 @@ bool DependsOnRows(const Pair &p)
 {
     if (RowsMayDiffer(*p.view))
         g_rowsApart = true;
-    else if (p.edit->verticalScrollBar()->value() == 0 && p.view->verticalScrollBar()->value() == 0)
+    else if (p.edit->verticalScrollBar()->value() == 0 && p.view->verticalScrollBar()->value() == 0
+             && p.edit->verticalScrollBar()->maximum() == p.view->verticalScrollBar()->maximum())
         g_rowsApart = false;
     static const char *const kinds[] = {"vertical-key", "page-key",   "click",
                                         "drag",         "multiclick", "resize"};
