@@ -24,8 +24,9 @@
 // - An edit by a screen reader, or an input method's commit of text with a replacement range
 //   away from the caret, leaves the caret after the new text in the view, as an edit a user
 //   makes does (and as a line edit does for a commit); the plain-text edit leaves its caret
-//   where it was. Its caret is put after the edit. (A deletion around the caret, with nothing
-//   committed, keeps the caret's place in the text in both.)
+//   where it was, and brings that into view. Its caret is put after the edit, from the rows
+//   it showed before. (A deletion around the caret, with nothing committed, keeps the
+//   caret's place in the text in both.)
 // - A line longer than a piece is shown in several layouts. Its rows are those of the whole
 //   line, but the two need not show the same rows: a new width keeps the piece at the top in
 //   view (the same text stays on screen) where the plain-text edit keeps the top's row
@@ -828,9 +829,13 @@ void Step(Pair &p, Bytes &in)
                     edit.setTextCursor(cursor);
                     return;
                 }
+                const int top = edit.verticalScrollBar()->value();
                 InputMethod(&edit, QString(), commit, int(start - caret), int(end - start));
-                if (!commit.isEmpty())
+                if (!commit.isEmpty()) {
+                    // It brought its own caret into view; it scrolls for the view's instead.
+                    edit.verticalScrollBar()->setValue(top);
                     CaretAfterEdit(edit, int(start), commit);
+                }
             },
             [&] {
                 InputMethod(&view, QString(), commit, int(viewStart - viewCaret), int(viewLength));
