@@ -99,14 +99,19 @@ void TextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_clickedUnit = {};
-    WordAt(PositionAt(event->position().toPoint()), m_clickedUnit.start, m_clickedUnit.end);
+    qsizetype start = 0;
+    qsizetype end = 0;
+    WordAt(PositionAt(event->position().toPoint()), start, end);
+    // A fourth click in a row comes as a double click and takes the word, but shift+clicks
+    // and drags go on extending by the lines of the third, as in Qt's text fields.
+    if (!m_clickedUnit.line)
+        m_clickedUnit = {start, end, false};
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
     m_tripleClickPoint = event->position().toPoint();
     m_goalX = -1;
     // The word is taken where it shows: the view stays where the first click left it, so a
     // third click lands on the same row.
-    Select(m_clickedUnit.start, m_clickedUnit.end, false);
+    Select(start, end, false);
     ShareSelection();
 }
 

@@ -691,6 +691,7 @@ private slots:
             {"line-after-keys", 3, "End Right", 0, 200, "", "first line\r\nsecond line\r\n"},
             {"line-after-an-edit", 3, "Ctrl+Home type:X", 0, 200, "",
              "Xfirst line\r\nsecond line\r\n"},
+            {"line-after-a-fourth-click", 4, "", 0, 200, "", "first line\r\nsecond line\r\n"},
             // By words the caret goes to the nearer edge of the word under the pointer.
             {"word-upwards", 2, "", 0, 8, "", "first line\r\nsecond"},
             {"word-after-keys", 2, "Right", 0, 8, "", "first line\r\nsecond"},
@@ -706,7 +707,8 @@ private slots:
     }
 
     // After a double or triple click, a shift+click extends the selection by whole words or
-    // lines from the clicked one, which stays selected, until a plain click.
+    // lines from the clicked one, which stays selected, until a plain click. After a triple
+    // click, by lines even when a fourth click has taken a word.
     void extendFromClickedUnit()
     {
         QFETCH(QString, kind);
@@ -719,8 +721,16 @@ private slots:
         QWidget *viewport = e.widget->viewport();
         const QPoint point = PointOfLine(e, 1, 20);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-        if (clicks == 3)
+        if (clicks >= 3)
             QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        if (clicks == 4) {
+            // A fourth click in a row comes as a double click: it takes the word.
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, point, viewport->mapToGlobal(point),
+                                    Qt::LeftButton, Qt::LeftButton, {});
+            QApplication::sendEvent(viewport, &doubleClick);
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
+            QCOMPARE(e.selected(), QStringLiteral("second"));
+        }
         Play(e.widget.get(), between);
         // The shift+click is on another line, too far off to be a third click.
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, PointOfLine(e, toLine, x));
