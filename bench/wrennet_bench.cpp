@@ -46,6 +46,9 @@
 //                                          the last line, pasted into the field, until the
 //                                          match is painted; <common> pasted, until all its
 //                                          matches are counted
+//   wrennet_bench floor <library dir>      no window: the first article read a few MB at a
+//                                          time, each byte written once as UTF-16 into fresh
+//                                          memory: the least there is to opening ASCII text
 //   wrennet_bench decode ascii|chinese|mixed
 //                                          16 MB of that kind of text decoded from UTF-8 in
 //                                          rounds, each decoder in turn into a buffer already
@@ -54,6 +57,8 @@
 //                                          bytes; prints each one's median and worst MB/s
 // Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits,
 // scroll and decode, which print their own figures.
+#include "FaultAhead.h"
+#include "HugePages.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "Utf8.h"
@@ -189,6 +194,32 @@ int DecodeBench(const QByteArray &kind)
     return 0;
 }
 
+// The least any reader must do to show an ASCII article whole: read the file, a few
+// megabytes at a time, and write each byte once as UTF-16 into fresh memory, with the same
+// help from the memory module the reader has (2 MiB pages, faulted in beside the writing).
+int FloorBench(const char *libraryDir)
+{
+    Clock.restart();
+    QFile file(QFile::decodeName(libraryDir) + QStringLiteral("/txt/1.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QString text = UnwrittenText(file.size());
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    {
+        FaultAhead faultAhead(reinterpret_cast<char *>(out), std::size_t(text.size()) * 2);
+        std::vector<unsigned char> chunk(std::size_t(4) << 20);
+        qsizetype written = 0;
+        for (qint64 got; (got = file.read(reinterpret_cast<char *>(chunk.data()), qint64(chunk.size()))) > 0;) {
+            for (qint64 i = 0; i < got && written < text.size(); ++i)
+                out[written++] = chunk[std::size_t(i)];
+            faultAhead.Written(std::size_t(written) * 2);
+        }
+    }
+    std::printf("%.1f %.1f\n", Clock.nsecsElapsed() / 1e6, PeakMiB());
+    // Read back, so that the copy cannot be left out.
+    return text.isEmpty() || text.back() == u'\0' ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -201,6 +232,8 @@ int main(int argc, char *argv[])
     const QByteArray mode = argv[1];
     if (mode == "decode" && argc >= 3)
         return DecodeBench(argv[2]);
+    if (mode == "floor" && argc >= 3)
+        return FloorBench(argv[2]);
     TApplication application(argv[0]);
     Application->Title = QStringLiteral("Wrennet");
 
