@@ -220,11 +220,13 @@ bool TextView::HandleMoveKey(QKeyEvent *event)
             m.move == QKeySequence::MoveToNextPage || m.move == QKeySequence::MoveToPreviousPage;
         const qsizetype target = MoveTarget(m.move, select);
         // A vertical move with no row to go to (a page move scrolls first) leaves the caret
-        // and any selection as they are, as in the plain-text edit; a page move that moves
-        // keeps the caret's height on screen for the next.
+        // and any selection as they are, but brings the caret into view, as in the plain-text
+        // edit; a page move that moves keeps the caret's height on screen for the next.
         const std::optional<qreal> pageCaretY = m_pageCaretY;
         if (!vertical || target != m_selection.cursor)
             MoveCursor(target, select);
+        else if (!page)
+            EnsureCursorVisible();
         if (page)
             m_pageCaretY = pageCaretY;
         if (select)

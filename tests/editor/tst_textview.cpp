@@ -476,6 +476,40 @@ private slots:
         }
     }
 
+    void moveKeyWithNowhereToGoRevealsTheCaret_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp", "Ctrl+Home"})
+            QTest::addRow("at the start: %s", key) << QStringLiteral("Ctrl+Home") << key;
+        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End"})
+            QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
+    }
+
+    // A move key that finds nowhere to go still brings the caret back into view after the
+    // view was scrolled away from it, as in the plain-text edit.
+    void moveKeyWithNowhereToGoRevealsTheCaret()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, key);
+        QString lines;
+        for (int i = 0; i < 100; ++i)
+            lines += QStringLiteral("line %1\r\n").arg(i);
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        for (Editor *e : {&plain, &lazy}) {
+            e->load(lines + QStringLiteral("last"));
+            Play(e->widget.get(), start);
+            QScrollBar *bar = e->widget->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            Play(e->widget.get(), key);
+        }
+        QCOMPARE(lazy.widget->verticalScrollBar()->value(),
+                 plain.widget->verticalScrollBar()->value());
+        QCOMPARE(lazy.beforeCaret(), plain.beforeCaret());
+        QCOMPARE(lazy.selected(), plain.selected());
+    }
+
     // A caret brought into view in a first line longer than a piece shows where the
     // plain-text edit shows it: the margin above the text counts for every row of that line.
     void caretRevealedInALongFirstLine()
