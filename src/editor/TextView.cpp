@@ -267,8 +267,11 @@ void TextView::Delete()
 void TextView::Paste()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
+    // Nothing to paste changes nothing, but the caret is brought into view all the same.
+    if (text.isEmpty()) {
+        EnsureCursorVisible();
         return;
+    }
     ReplaceSelection(UniformLineBreaks(text), EditKind::Other);
 }
 

@@ -476,20 +476,23 @@ private slots:
         }
     }
 
-    void moveKeyWithNowhereToGoRevealsTheCaret_data()
+    void keyThatChangesNothingRevealsTheCaret_data()
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("key");
-        for (const char *key : {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp", "Ctrl+Home"})
+        for (const char *key :
+             {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp", "Ctrl+Home", "Ctrl+V"})
             QTest::addRow("at the start: %s", key) << QStringLiteral("Ctrl+Home") << key;
-        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End"})
+        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End", "Ctrl+V"})
             QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
     }
 
-    // A move key that finds nowhere to go still brings the caret back into view after the
-    // view was scrolled away from it, as in the plain-text edit.
-    void moveKeyWithNowhereToGoRevealsTheCaret()
+    // A move key that finds nowhere to go, or a paste with nothing on the clipboard, still
+    // brings the caret back into view after the view was scrolled away from it, as in the
+    // plain-text edit.
+    void keyThatChangesNothingRevealsTheCaret()
     {
+        QGuiApplication::clipboard()->setText(QString());
         QFETCH(QString, start);
         QFETCH(QString, key);
         QString lines;
