@@ -267,11 +267,8 @@ void TextView::Delete()
 void TextView::Paste()
 {
     const QString text = QGuiApplication::clipboard()->text();
-    // Nothing to paste changes nothing, but the caret is brought into view all the same.
-    if (text.isEmpty()) {
-        EnsureCursorVisible();
+    if (text.isEmpty())
         return;
-    }
     ReplaceSelection(UniformLineBreaks(text), EditKind::Other);
 }
 

@@ -292,11 +292,17 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
 
 bool TextView::HandleEditKey(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    // Select all and copy leave the view where it is; every other edit key brings the caret
+    // into view, even when it finds nothing to do, as in the plain-text edit.
+    if (event->matches(QKeySequence::SelectAll)) {
         SelectAll();
-    else if (event->matches(QKeySequence::Copy))
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy)) {
         Copy();
-    else if (event->matches(QKeySequence::Cut))
+        return true;
+    }
+    if (event->matches(QKeySequence::Cut))
         Cut();
     else if (event->matches(QKeySequence::Paste))
         Paste();
@@ -313,6 +319,7 @@ bool TextView::HandleEditKey(QKeyEvent *event)
         DeleteNextTo(true, event->matches(QKeySequence::DeleteEndOfWord));
     else
         return false;
+    EnsureCursorVisible();
     return true;
 }
 

@@ -480,16 +480,22 @@ private slots:
     {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("key");
-        for (const char *key :
-             {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp", "Ctrl+Home", "Ctrl+V"})
+        // Keys that do nothing anywhere: paste, cut, undo and redo with nothing to do.
+        const char *const anywhere[] = {"Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Shift+Z"};
+        for (const char *key : {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp",
+                                "Ctrl+Home", "Backspace", "Ctrl+Backspace"})
             QTest::addRow("at the start: %s", key) << QStringLiteral("Ctrl+Home") << key;
-        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End", "Ctrl+V"})
+        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End",
+                                "Delete", "Ctrl+Delete"})
+            QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
+        for (const char *key : anywhere)
             QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
     }
 
-    // A move key that finds nowhere to go, or a paste with nothing on the clipboard, still
-    // brings the caret back into view after the view was scrolled away from it, as in the
-    // plain-text edit.
+    // A key that finds nothing to do (a move with nowhere to go, a deletion with nothing
+    // beside the caret, a paste with nothing on the clipboard, an undo with nothing to
+    // undo) still brings the caret back into view after the view was scrolled away from it,
+    // as in the plain-text edit.
     void keyThatChangesNothingRevealsTheCaret()
     {
         QGuiApplication::clipboard()->setText(QString());
