@@ -26,9 +26,10 @@ void TextView::mousePressEvent(QMouseEvent *event)
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     if (event->button() == Qt::LeftButton && m_tripleClick.isActive()
         && (point - m_tripleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
-        // A third click takes the whole line with its break.
+        // A third click takes the whole line with its break: the caret's, as in Qt's text
+        // fields, which is the clicked one unless keys moved the caret since the second.
         m_tripleClick.stop();
-        const qsizetype line = m_doc.LineOf(at);
+        const qsizetype line = m_doc.LineOf(m_selection.cursor);
         m_clickedUnit = {m_doc.LineStart(line),
                          line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(),
                          true};

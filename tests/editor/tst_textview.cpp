@@ -708,6 +708,22 @@ private slots:
         QCOMPARE(e.selected(), QStringLiteral("second line\r\n"));
     }
 
+    void tripleClickAfterKeys_data() { AddKindColumn(); }
+    // Keys pressed between the second click and the third move the caret: the third click
+    // then takes the caret's line, as in the plain-text edit.
+    void tripleClickAfterKeys()
+    {
+        QFETCH(QString, kind);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
+        QWidget *viewport = e.widget->viewport();
+        const QPoint point = PointOfLine(e, 1, 20);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        Play(e.widget.get(), QStringLiteral("Up"));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
+        QCOMPARE(e.selected(), QStringLiteral("first line\r\n"));
+    }
+
     void extendFromClickedUnit_data()
     {
         QTest::addColumn<QString>("kind");
