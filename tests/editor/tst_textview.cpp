@@ -694,34 +694,35 @@ private slots:
         }
     }
 
-    void tripleClick_data() { AddKindColumn(); }
-    // A third click takes the whole line.
+    void tripleClick_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<QString>("selected");
+        for (const char *kind : Kinds) {
+            QTest::addRow("%s: the clicked line", kind)
+                << QString::fromLatin1(kind) << QString() << QStringLiteral("second line\r\n");
+            // Keys between the second click and the third move the caret, and the line
+            // taken is the caret's.
+            QTest::addRow("%s: after a key", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("Up")
+                << QStringLiteral("first line\r\n");
+        }
+    }
+
+    // A third click takes the whole line the caret is on, as in the plain-text edit.
     void tripleClick()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, between);
         Editor e = Make(kind);
         e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
         QWidget *viewport = e.widget->viewport();
         const QPoint point = PointOfLine(e, 1, 20);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
+        Play(e.widget.get(), between);
         QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-        QCOMPARE(e.selected(), QStringLiteral("second line\r\n"));
-    }
-
-    void tripleClickAfterKeys_data() { AddKindColumn(); }
-    // Keys pressed between the second click and the third move the caret: the third click
-    // then takes the caret's line, as in the plain-text edit.
-    void tripleClickAfterKeys()
-    {
-        QFETCH(QString, kind);
-        Editor e = Make(kind);
-        e.load(QStringLiteral("first line\r\nsecond line\r\nthird line"));
-        QWidget *viewport = e.widget->viewport();
-        const QPoint point = PointOfLine(e, 1, 20);
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);
-        Play(e.widget.get(), QStringLiteral("Up"));
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
-        QCOMPARE(e.selected(), QStringLiteral("first line\r\n"));
+        QTEST(e.selected(), "selected");
     }
 
     void extendFromClickedUnit_data()
