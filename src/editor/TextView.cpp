@@ -124,7 +124,7 @@ void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString 
 }
 
 void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-                     bool joinPrevious)
+                     bool joinPrevious, bool reveal)
 {
     if (length == 0 && text.isEmpty())
         return;
@@ -136,7 +136,7 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
     QString removed = ReplaceText(position, length, text);
     m_history.Record(
         kind, {position, std::move(removed), text, before.cursor, before.anchor, joinPrevious});
-    PlaceCaretAfterEdit(position + text.size(), position + text.size());
+    PlaceCaretAfterEdit(position + text.size(), position + text.size(), reveal);
 }
 
 void TextView::ReplaceSelection(const QString &text, EditKind kind)
@@ -144,14 +144,15 @@ void TextView::ReplaceSelection(const QString &text, EditKind kind)
     Apply(m_selection.Start(), m_selection.Length(), text, kind);
 }
 
-void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor)
+void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal)
 {
     const TextSelection before = m_selection;
     m_selection.cursor = cursor;
     m_selection.anchor = anchor;
     m_goalX = -1;
     m_pageCaretY.reset();
-    EnsureCursorVisible();
+    if (reveal)
+        EnsureCursorVisible();
     RestartBlink();
     NotifyCaret(before);
 }

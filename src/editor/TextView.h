@@ -163,9 +163,9 @@ private:
 
     // Edits
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-               bool joinPrevious = false);
+               bool joinPrevious = false, bool reveal = true);
     void ReplaceSelection(const QString &text, EditKind kind);
-    void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor);
+    void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal = true);
     QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
     void MoveCursor(qsizetype position, bool keepAnchor);
     // reveal: whether the caret is then scrolled into view. A drag leaves the view where it

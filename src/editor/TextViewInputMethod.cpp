@@ -14,6 +14,10 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     m_preedit.clear();
     m_layouts.SetPreedit(0, QString());
     m_layouts.Forget(oldPiece);
+    // An event with nothing to show or type (one that only deletes around the caret) leaves
+    // the view where it is, as in Qt's text fields; any other brings the caret into view.
+    const bool reveal = !event->preeditString().isEmpty() || !event->commitString().isEmpty()
+                        || !event->attributes().isEmpty();
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
         qsizetype start = m_selection.Start();
         qsizetype length = m_selection.Length();
@@ -30,9 +34,10 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         // What an input method commits is a step of its own in the undo history, as in Qt's
         // text fields; keys typed after it join it.
         m_history.EndRun();
-        Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing);
+        Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing, false,
+              reveal);
         if (caretAfter >= 0)
-            PlaceCaretAfterEdit(caretAfter, caretAfter);
+            PlaceCaretAfterEdit(caretAfter, caretAfter, reveal);
     }
     m_preedit = event->preeditString();
     m_preeditAttributes = event->attributes();
@@ -42,6 +47,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     // The text being composed may take more rows, or fewer, than the piece had.
     UpdateRowCounts({QString(), piece, piece + 1, piece + 1});
     UpdateScrollRange();
+    if (reveal)
+        EnsureCursorVisible();
     viewport()->update();
     event->accept();
 }

@@ -929,6 +929,45 @@ private slots:
         QVERIFY(e.widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().height() > 0);
     }
 
+    void inputMethodRevealsTheCaret_data()
+    {
+        QTest::addColumn<QString>("preedit");
+        QTest::addColumn<QString>("commit");
+        QTest::addColumn<int>("replaced");
+        QTest::addRow("composing") << QStringLiteral("ni") << QString() << 0;
+        QTest::addRow("committing") << QString() << QStringLiteral("你") << 0;
+        QTest::addRow("replacing") << QString() << QStringLiteral("你") << 2;
+        QTest::addRow("deleting") << QString() << QString() << 2;
+        QTest::addRow("nothing") << QString() << QString() << 0;
+    }
+
+    // What an input method sends brings the caret into view after the view was scrolled
+    // away from it, unless it only deletes around the caret or sends nothing, as in the
+    // plain-text edit.
+    void inputMethodRevealsTheCaret()
+    {
+        QFETCH(QString, preedit);
+        QFETCH(QString, commit);
+        QFETCH(int, replaced);
+        QString lines;
+        for (int i = 0; i < 100; ++i)
+            lines += QStringLiteral("line %1\r\n").arg(i);
+        Editor plain = Make(QStringLiteral("plain"));
+        Editor lazy = Make(QStringLiteral("lazy"));
+        for (Editor *e : {&plain, &lazy}) {
+            e->load(lines);
+            Play(e->widget.get(), QStringLiteral("Right Right Right"));
+            QScrollBar *bar = e->widget->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            QInputMethodEvent event(preedit, {});
+            event.setCommitString(commit, -1, replaced);
+            QApplication::sendEvent(e->widget.get(), &event);
+        }
+        QCOMPARE(lazy.widget->verticalScrollBar()->value(),
+                 plain.widget->verticalScrollBar()->value());
+        QCOMPARE(lazy.text(), plain.text());
+    }
+
     void deleteAroundTheCaret_data()
     {
         QTest::addColumn<QString>("kind");
