@@ -107,6 +107,19 @@ void Play(QWidget *widget, const QString &script)
 
 const char *const Kinds[] = {"plain", "lazy"};
 
+// A hundred short lines, the caret put by keys, then the view scrolled half way down and
+// away from it.
+void ScrollAwayFromTheCaret(Editor &e, const QString &keys)
+{
+    QString lines;
+    for (int i = 0; i < 100; ++i)
+        lines += QStringLiteral("line %1\r\n").arg(i);
+    e.load(lines + QStringLiteral("last"));
+    Play(e.widget.get(), keys);
+    QScrollBar *bar = e.widget->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+}
+
 void AddKindColumn()
 {
     QTest::addColumn<QString>("kind");
@@ -501,16 +514,10 @@ private slots:
         QGuiApplication::clipboard()->setText(QString());
         QFETCH(QString, start);
         QFETCH(QString, key);
-        QString lines;
-        for (int i = 0; i < 100; ++i)
-            lines += QStringLiteral("line %1\r\n").arg(i);
         Editor plain = Make(QStringLiteral("plain"));
         Editor lazy = Make(QStringLiteral("lazy"));
         for (Editor *e : {&plain, &lazy}) {
-            e->load(lines + QStringLiteral("last"));
-            Play(e->widget.get(), start);
-            QScrollBar *bar = e->widget->verticalScrollBar();
-            bar->setValue(bar->maximum() / 2);
+            ScrollAwayFromTheCaret(*e, start);
             Play(e->widget.get(), key);
         }
         QCOMPARE(lazy.widget->verticalScrollBar()->value(),
@@ -949,16 +956,10 @@ private slots:
         QFETCH(QString, preedit);
         QFETCH(QString, commit);
         QFETCH(int, replaced);
-        QString lines;
-        for (int i = 0; i < 100; ++i)
-            lines += QStringLiteral("line %1\r\n").arg(i);
         Editor plain = Make(QStringLiteral("plain"));
         Editor lazy = Make(QStringLiteral("lazy"));
         for (Editor *e : {&plain, &lazy}) {
-            e->load(lines);
-            Play(e->widget.get(), QStringLiteral("Right Right Right"));
-            QScrollBar *bar = e->widget->verticalScrollBar();
-            bar->setValue(bar->maximum() / 2);
+            ScrollAwayFromTheCaret(*e, QStringLiteral("Right Right Right"));
             QInputMethodEvent event(preedit, {});
             event.setCommitString(commit, -1, replaced);
             QApplication::sendEvent(e->widget.get(), &event);
