@@ -50,7 +50,8 @@
 // - The plain-text edit keeps what is left of a pixel after each scroll and shows its rows
 //   that much higher, and rounds a press to whole pixels; the view copies the remainder only
 //   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
-//   rows meet may land on either row: presses are made two pixels away from there.
+//   rows meet may land on either row: presses, and the ends of drags in the view, are made two
+//   pixels away from there.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -519,29 +520,37 @@ void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers)
 
 // A point where a button is pressed: in the viewport, where the mouse must be for the view
 // to get the press, below the margin above the first row.
+// Within a pixel of where two rows meet, a point may land on either: see above. A point
+// there is moved down, clear of the edge.
+QPoint OffRowEdges(QPoint point, const QPlainTextEdit &edit)
+{
+    const auto hit = [&edit, x = point.x()](int at) {
+        return edit.cursorForPosition(QPoint(x, at)).position();
+    };
+    int y = point.y();
+    for (int tries = 0; tries < 3 && hit(y - 1) != hit(y + 1); ++tries)
+        y += 2;
+    return QPoint(point.x(), y);
+}
+
 QPoint PressPoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
 {
     const QSize size = view.viewport()->size();
     // Read one after the other: the order of a call's arguments is the compiler's choice.
     const int x = in.Next() * size.width() / 256;
     const int margin = int(PieceLayouts::Margin);
-    int y = margin + in.Next() * (size.height() - margin) / 256;
-    // Within a pixel of where two rows meet, a press may land on either: see above.
-    const auto hit = [&edit, x](int at) {
-        return edit.cursorForPosition(QPoint(x, at)).position();
-    };
-    for (int tries = 0; tries < 3 && hit(y - 1) != hit(y + 1); ++tries)
-        y += 2;
-    return QPoint(x, y);
+    const int y = margin + in.Next() * (size.height() - margin) / 256;
+    return OffRowEdges(QPoint(x, y), edit);
 }
 
 // A point the mouse moves to with the button held: anywhere, a little past each edge too,
 // where a drag scrolls the view.
-QPoint MovePoint(Bytes &in)
+QPoint MovePoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
 {
     const int x = in.Next() * 420 / 256 - 12;
     const int y = in.Next() * 340 / 256 - 20;
-    return QPoint(x, y);
+    const QPoint point(x, y);
+    return view.viewport()->rect().contains(point) ? OffRowEdges(point, edit) : point;
 }
 
 bool HasSelection(const Pair &p)
@@ -707,7 +716,7 @@ void Step(Pair &p, Bytes &in)
     }
     case 6: {
         const QPoint from = PressPoint(in, view, edit);
-        const QPoint to = MovePoint(in);
+        const QPoint to = MovePoint(in, view, edit);
         g_stepKind = "drag";
         EndComposing(p);
         const bool shift = HasSelection(p);
