@@ -899,6 +899,10 @@ void Step(Pair &p, Bytes &in)
         break;
     }
     case 13: {
+        // Committed first too: when a screen reader moves the plain-text edit's caret while
+        // text is composed, the edit goes on showing the composition where it was, and a
+        // press below the text then lands at its start.
+        EndComposing(p);
         const int call = in.Next() % 4;
         const int start =
             int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
