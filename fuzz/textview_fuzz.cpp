@@ -42,6 +42,13 @@
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection, and is
 //   scrolled to the view's rows (each brought its own caret into view).
+// - A run of Backspaces or Deletes is one undo step in the view while each takes a
+//   character beside what the last one took, and no line break. The plain-text edit joins
+//   them only while the characters also lie side by side in its own store of the text,
+//   where each insertion is kept after all earlier ones: text typed or pasted into the middle
+//   of the text and the text around it are apart there, but text typed at its end and the
+//   text before it are not. Where the two disagree on whether a deletion starts a step, the
+//   rest of the script is not played.
 // - A screen reader's replace is one step of the view's undo history, and two of the
 //   plain-text edit's, which then undoes half of it. It is made one step there.
 // - A press in the margin above the first row puts the plain-text edit's caret at the start
@@ -639,6 +646,8 @@ QString g_composing;
 
 // Whether the two may show different rows: see above.
 bool g_rowsApart = false;
+// Set where the two group a run of deletions into undo steps differently.
+bool g_undoStepsApart = false;
 
 // A click or a key ends a composition: the input method commits what it has before the click
 // or the key reaches the editor (while it composes, keys are its own). The offscreen platform
@@ -685,7 +694,14 @@ void Step(Pair &p, Bytes &in)
             w->setFocus();
             QTest::keyClick(w, key.key.key(), key.key.keyboardModifiers());
         };
+        const int editSteps = edit.document()->availableUndoSteps();
+        const qsizetype viewSteps = view.UndoSteps();
         Both([&] { press(&edit); }, [&] { press(&view); });
+        // A deletion that one of the two makes a step of its own and the other joins to the
+        // last: see above. What follows is not compared.
+        if (pressed == Qt::Key_Backspace || pressed == Qt::Key_Delete)
+            g_undoStepsApart = (edit.document()->availableUndoSteps() > editSteps)
+                               != (view.UndoSteps() > viewSteps);
         break;
     }
     case 4: {
@@ -1091,6 +1107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_script.clear();
     g_eventFaults.clear();
     g_rowsApart = false;
+    g_undoStepsApart = false;
     const QString start = StartingText(in.Next());
     g_script << QStringLiteral("start with %1").arg(Quoted(start));
     g_stepKind = "start";
@@ -1105,6 +1122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         if (finding.check)
             Fail(finding.check, finding.what, finding.detail);
+        if (g_undoStepsApart)
+            break;
     }
     if (qEnvironmentVariableIsSet("WRENNET_FUZZ_SCRIPT"))
         for (const QString &step : g_script)

@@ -68,6 +68,7 @@ public:
     // Whether the user has changed the text since it was last replaced whole.
     bool EditedSinceLoad() const { return !m_history.IsEmpty(); }
     bool CanUndo() const { return m_history.CanUndo(); }
+    qsizetype UndoSteps() const { return m_history.StepsDone(); }
     bool CanRedo() const { return m_history.CanRedo(); }
     void Undo();
     void Redo();

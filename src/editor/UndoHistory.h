@@ -34,6 +34,8 @@ public:
     void EndRun() { m_mayJoin = false; }
 
     bool IsEmpty() const { return m_edits.empty(); }
+    // How many steps an undo could go back.
+    qsizetype StepsDone() const { return qsizetype(m_done); }
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_edits.size(); }
     // The edit to revert, or to make again; the history steps past it.
