@@ -34,10 +34,10 @@
 //   text has such a line, and after that until both are scrolled to the top again, a
 //   vertical move, a click, a drag or a new size is not compared: only the text is, and the
 //   plain-text edit is given the view's caret and selection. The same holds after a new
-//   width that leaves the two scroll ranges unequal: the plain-text edit then counts each
-//   paragraph as one row until it lays it out again, and scrolls by those counts, while the
-//   view counts the rows there are. Being at the top is not enough there: the two ranges
-//   must agree again too.
+//   width or font that leaves the two scroll ranges unequal: the plain-text edit then counts
+//   each paragraph as one row until it lays it out again, and scrolls by those counts, while
+//   the view counts the rows there are. Being at the top is not enough there: the two
+//   ranges must agree again too.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection, and is
@@ -82,6 +82,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -294,6 +295,9 @@ QWidget *Window()
         static char name[] = "textview_fuzz";
         static char *argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        // Whether a click is a third one must not hang on how fast a step ran: a double
+        // click stays ready for its third click all script long, in both editors.
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(24 * 60 * 60 * 1000);
         auto *w = new QWidget;
         w->resize(820, 320);
         w->show();
@@ -773,8 +777,12 @@ void Step(Pair &p, Bytes &in)
             const QFont font = edit.font();
             Both([&] { edit.zoomIn(notches); },
                  [&] { Wheel(&view, notches * 120, Qt::ControlModifier); });
-            if (edit.font() != font)
+            if (edit.font() != font) {
                 MeasureColumnAgain(edit);
+                // A new font wraps the rows anew, as a new width does: see above.
+                if (edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum())
+                    g_rowsApart = true;
+            }
         } else {
             Both([&] { Wheel(&edit, notches * 120, {}); },
                  [&] { Wheel(&view, notches * 120, {}); });
