@@ -62,6 +62,10 @@
 //   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
 //   rows meet may land on either row: presses, and the ends of drags in the view, are made two
 //   pixels away from there.
+// - A press where the last double click was, after the view has scrolled: the plain-text
+//   edit measures the two points from where the paragraph at its top begins, the view from
+//   its top edge, so the two may disagree on whether it is a third click (they agree unless
+//   the view scrolled within a paragraph). The rest of such a script is not played.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -655,6 +659,26 @@ QString g_composing;
 bool g_rowsApart = false;
 // Set where the two group a run of deletions into undo steps differently.
 bool g_undoStepsApart = false;
+// The last double click not yet followed by a press near it, and the plain-text edit's
+// scroll position then; set where a press may be a third click to one and not the other.
+struct
+{
+    bool armed = false;
+    QPoint at;
+    int editTop = 0;
+} g_doubleClick;
+bool g_pressesApart = false;
+
+// Before a press at point: see above.
+void NotePress(const QPlainTextEdit &edit, QPoint point)
+{
+    if (!g_doubleClick.armed
+        || (point - g_doubleClick.at).manhattanLength() >= QApplication::startDragDistance())
+        return;
+    g_doubleClick.armed = false;
+    if (edit.verticalScrollBar()->value() != g_doubleClick.editTop)
+        g_pressesApart = true;
+}
 
 // A click or a key ends a composition: the input method commits what it has before the click
 // or the key reaches the editor (while it composes, keys are its own). The offscreen platform
@@ -751,6 +775,7 @@ void Step(Pair &p, Bytes &in)
                 .arg(point.x())
                 .arg(point.y()));
         g_mouseTime += 1000;
+        NotePress(edit, point);
         Both([&] { Click(&edit, point, modifiers); }, [&] { Click(&view, point, modifiers); });
         break;
     }
@@ -767,6 +792,7 @@ void Step(Pair &p, Bytes &in)
                 .arg(to.x())
                 .arg(to.y()));
         g_mouseTime += 1000;
+        NotePress(edit, from);
         Both([&] { Drag(&edit, from, to, shift); }, [&] { Drag(&view, from, to, shift); });
         break;
     }
@@ -785,7 +811,9 @@ void Step(Pair &p, Bytes &in)
             if (triple)
                 Click(w, point, {});
         };
+        NotePress(edit, point);
         Both([&] { clicks(&edit); }, [&] { clicks(&view); });
+        g_doubleClick = {!triple, point, edit.verticalScrollBar()->value()};
         break;
     }
     case 8: {
@@ -1136,6 +1164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_eventFaults.clear();
     g_rowsApart = false;
     g_undoStepsApart = false;
+    g_doubleClick = {};
+    g_pressesApart = false;
     const QString start = StartingText(in.Next());
     g_script << QStringLiteral("start with %1").arg(Quoted(start));
     g_stepKind = "start";
@@ -1145,6 +1175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_watched = p.view.get();
     for (int steps = 0; steps < 48 && in.More(); ++steps) {
         Step(p, in);
+        if (g_pressesApart)
+            break;
         const Finding finding = Compare(p, g_editClipboard, QGuiApplication::clipboard()->text());
         if (finding.check && Known(finding.check))
             break;
