@@ -66,6 +66,10 @@
 //   edit measures the two points from where the paragraph at its top begins, the view from
 //   its top edge, so the two may disagree on whether it is a third click (they agree unless
 //   the view scrolled within a paragraph). The rest of such a script is not played.
+// - Above its top paragraph, the plain-text edit finds the paragraph under a point by
+//   stepping up by the height of the paragraph below each one, not its own, so where the
+//   heights differ a drag that ends above the view lands elsewhere than in the view. After
+//   such a drag the plain-text edit is given the view's caret and selection, and its rows.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -668,6 +672,8 @@ struct
     int editTop = 0;
 } g_doubleClick;
 bool g_pressesApart = false;
+// Set for a step whose caret the plain-text edit takes from the view: see above.
+bool g_takeViewCaret = false;
 
 // Before a press at point: see above.
 void NotePress(const QPlainTextEdit &edit, QPoint point)
@@ -794,6 +800,7 @@ void Step(Pair &p, Bytes &in)
         g_mouseTime += 1000;
         NotePress(edit, from);
         Both([&] { Drag(&edit, from, to, shift); }, [&] { Drag(&view, from, to, shift); });
+        g_takeViewCaret = to.y() < 0;
         break;
     }
     case 7: {
@@ -1101,7 +1108,7 @@ Finding Compare(const Pair &p, const QString &editClipboard, const QString &view
     const QTextCursor cursor = p.edit->textCursor();
     const qsizetype editCaret = ViewPosition(viewText, cursor.position());
     const qsizetype editAnchor = ViewPosition(viewText, cursor.anchor());
-    if (qstrcmp(g_stepKind, "undo-key") == 0) {
+    if (qstrcmp(g_stepKind, "undo-key") == 0 || std::exchange(g_takeViewCaret, false)) {
         TakeViewCaret(p);
         // Each brought its own caret into view; the plain-text edit shows the view's rows.
         QScrollBar *editBar = p.edit->verticalScrollBar();
@@ -1166,6 +1173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_undoStepsApart = false;
     g_doubleClick = {};
     g_pressesApart = false;
+    g_takeViewCaret = false;
     const QString start = StartingText(in.Next());
     g_script << QStringLiteral("start with %1").arg(Quoted(start));
     g_stepKind = "start";
