@@ -265,13 +265,19 @@ qsizetype TextView::MoveTarget(QKeySequence::StandardKey move, bool select)
     case QKeySequence::MoveToPreviousWord:
         return PreviousPosition(at, QTextLayout::SkipWords);
     case QKeySequence::MoveToNextLine:
-        // From the last row, Shift+Down selects to the end of the text and Down stays.
-        if (select && IsLastRow(at))
+        // From the last row, Shift+Down selects to the end of the text and Down stays. Gone
+        // to the end, the caret's column there is the one the next vertical move aims at, as
+        // in Qt's text fields; likewise at the start.
+        if (select && IsLastRow(at)) {
+            m_goalX = -1;
             return m_doc.Size();
+        }
         return VerticalMove(at, 1);
     case QKeySequence::MoveToPreviousLine:
-        if (select && IsFirstRow(at))
+        if (select && IsFirstRow(at)) {
+            m_goalX = -1;
             return 0;
+        }
         return VerticalMove(at, -1);
     case QKeySequence::MoveToStartOfLine:
         return VisualLineStart(at);

@@ -304,6 +304,11 @@ private slots:
              "ab\r\ncd", "ab\r\ncd", "d"},
             {"shift-up-on-first-row-selects-to-start", "ab\r\ncd", "", "Right Shift+Up", "ab\r\ncd",
              "", "a"},
+            // There the next vertical move aims at the column of the start, or of the end.
+            {"shift-down-after-shift-up-to-start", "abc\r\ndef", "",
+             "Ctrl+End Shift+Up Shift+Up Shift+Down", "abc\r\ndef", "abc\r\n", "def"},
+            {"shift-up-after-shift-down-to-end", "abc\r\nd", "", "Shift+Down Shift+Down Shift+Up",
+             "abc\r\nd", "a", "a"},
             {"left-ends-selection-at-start", "abcd", "", "Right Shift+Right Shift+Right Left",
              "abcd", "a", ""},
             {"right-ends-selection-at-end", "abcd", "", "Right Shift+Right Shift+Right Right",
