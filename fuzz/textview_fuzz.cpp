@@ -51,7 +51,8 @@
 //   rest of the script is not played.
 // - A Return typed after another, with no other edit between, makes two undo steps in the
 //   plain-text edit, one of which changes nothing; the view makes one. An undo or redo of
-//   the plain-text edit that changes nothing is followed by another.
+//   the plain-text edit that changes nothing, where the view's changed the text, is
+//   followed by another.
 // - A screen reader's replace is one step of the view's undo history, and two of the
 //   plain-text edit's, which then undoes half of it. It is made one step there.
 // - A press in the margin above the first row puts the plain-text edit's caret at the start
@@ -733,24 +734,27 @@ void Step(Pair &p, Bytes &in)
         };
         const int editSteps = edit.document()->availableUndoSteps();
         const qsizetype viewSteps = view.UndoSteps();
-        // An undo or redo of the plain-text edit that changes nothing is followed by another:
-        // see above.
-        const auto pressInEdit = [&] {
+        const QString editBefore = edit.document()->toPlainText();
+        Both([&] { press(&edit); }, [&] { press(&view); });
+        // An undo or redo of the plain-text edit that changed nothing, where the view's did,
+        // is followed by another: see above.
+        if (qstrcmp(g_stepKind, "undo-key") == 0) {
             QTextDocument *document = edit.document();
-            const bool undo = qstrcmp(g_stepKind, "undo-key") == 0;
-            const bool back = undo && key.key == (Ctrl | Qt::Key_Z);
+            const bool back = key.key == (Ctrl | Qt::Key_Z);
             const auto left = [document, back] {
                 return back ? document->availableUndoSteps() : document->availableRedoSteps();
             };
-            for (;;) {
+            bool changedNothing = document->toPlainText() == editBefore;
+            while (changedNothing && left() > 0
+                   && CrLfBreaks(OracleRaw(edit)) != view.PlainText()) {
                 const QString before = document->toPlainText();
                 const int was = left();
                 press(&edit);
-                if (!undo || document->toPlainText() != before || left() >= was || left() == 0)
+                if (left() >= was)
                     break;
+                changedNothing = document->toPlainText() == before;
             }
-        };
-        Both(pressInEdit, [&] { press(&view); });
+        }
         // A deletion that one of the two makes a step of its own and the other joins to the
         // last: see above. What follows is not compared.
         if (pressed == Qt::Key_Backspace || pressed == Qt::Key_Delete)
