@@ -61,8 +61,8 @@
 // - The plain-text edit keeps what is left of a pixel after each scroll and shows its rows
 //   that much higher, and rounds a press to whole pixels; the view copies the remainder only
 //   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
-//   rows meet may land on either row: presses, and the ends of drags in the view, are made two
-//   pixels away from there.
+//   rows meet may land on either row: presses, and the ends of drags but above the view, are
+//   made two pixels away from there.
 // - A press where the last double click was, after the view has scrolled: the plain-text
 //   edit measures the two points from where the paragraph at its top begins, the view from
 //   its top edge, so the two may disagree on whether it is a third click (they agree unless
@@ -568,12 +568,12 @@ QPoint PressPoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
 
 // A point the mouse moves to with the button held: anywhere, a little past each edge too,
 // where a drag scrolls the view.
-QPoint MovePoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
+QPoint MovePoint(Bytes &in, const QPlainTextEdit &edit)
 {
     const int x = in.Next() * 420 / 256 - 12;
     const int y = in.Next() * 340 / 256 - 20;
     const QPoint point(x, y);
-    return view.viewport()->rect().contains(point) ? OffRowEdges(point, edit) : point;
+    return point.y() >= 0 ? OffRowEdges(point, edit) : point;
 }
 
 bool HasSelection(const Pair &p)
@@ -791,7 +791,7 @@ void Step(Pair &p, Bytes &in)
     }
     case 6: {
         const QPoint from = PressPoint(in, view, edit);
-        const QPoint to = MovePoint(in, view, edit);
+        const QPoint to = MovePoint(in, edit);
         g_stepKind = "drag";
         EndComposing(p);
         const bool shift = HasSelection(p);
