@@ -71,6 +71,11 @@
 //   stepping up by the height of the paragraph below each one, not its own, so where the
 //   heights differ a drag that ends above the view lands elsewhere than in the view. After
 //   such a drag the plain-text edit is given the view's caret and selection, and its rows.
+// - In a view lower than its last row and the margins above and below it (a low view, a
+//   large font), the plain-text edit's scroll range reaches one row past the last row, its
+//   top may stand there, and Ctrl+Home does not bring it back; the view's range ends with
+//   the last row at the top. Row-dependent steps are not compared in such a view, as after
+//   a new width above.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -1066,10 +1071,25 @@ bool RowsMayDiffer(const TextView &view)
     return view.Document().PieceCount() != view.Document().LineCount();
 }
 
+// A view too low for the last row and the margins: see above.
+bool LastRowOverflows(const QPlainTextEdit &edit)
+{
+    QTextDocument *doc = edit.document();
+    const QTextBlock last = doc->lastBlock();
+    // Measuring lays the paragraph out, as the plain-text edit does when it sets its range.
+    doc->documentLayout()->blockBoundingRect(last);
+    const QTextLayout *layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return false;
+    const qreal margin = doc->documentMargin();
+    const qreal visible = edit.viewport()->height() - margin - 1;
+    return layout->lineAt(layout->lineCount() - 1).height() + margin > visible;
+}
+
 // Where a step lands depends on rows for vertical moves, line ends, the mouse and sizes.
 bool DependsOnRows(const Pair &p)
 {
-    if (RowsMayDiffer(*p.view))
+    if (RowsMayDiffer(*p.view) || LastRowOverflows(*p.edit))
         g_rowsApart = true;
     else if (p.edit->verticalScrollBar()->value() == 0 && p.view->verticalScrollBar()->value() == 0
              && p.edit->verticalScrollBar()->maximum() == p.view->verticalScrollBar()->maximum())
