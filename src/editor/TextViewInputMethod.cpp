@@ -32,10 +32,13 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
                              - std::clamp(m_selection.cursor - start, qsizetype(0), length);
         }
         // What an input method commits is a step of its own in the undo history, as in Qt's
-        // text fields; keys typed after it join it.
+        // text fields; keys typed after it join it, unless it held a line break (Qt's text
+        // fields then start a new step, as after a typed Return).
         m_history.EndRun();
-        Apply(start, length, UniformLineBreaks(event->commitString()), EditKind::Typing, false,
-              reveal);
+        const QString committed = UniformLineBreaks(event->commitString());
+        Apply(start, length, committed, EditKind::Typing, false, reveal);
+        if (committed.contains(u'\n'))
+            m_history.EndRun();
         if (caretAfter >= 0)
             PlaceCaretAfterEdit(caretAfter, caretAfter, reveal);
     }

@@ -1048,21 +1048,48 @@ private slots:
         }
     }
 
-    void undoStepsWithAnInputMethod_data() { AddKindColumn(); }
-    // What an input method commits begins an undo step, and keys typed after it join it.
+    void undoStepsWithAnInputMethod_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("committed");
+        QTest::addColumn<int>("replacementStart");
+        QTest::addColumn<QString>("afterOneUndo");
+        QTest::addColumn<QString>("afterTwoUndos");
+        for (const char *kind : Kinds) {
+            const auto row = [kind](const char *name) -> QTestData & {
+                return QTest::addRow("%s-%s", kind, name) << QString::fromLatin1(kind);
+            };
+            row("ideograph") << QStringLiteral("你") << 0 << QStringLiteral("xab")
+                             << QStringLiteral("x");
+            row("replacing-the-last")
+                << QStringLiteral("你") << -1 << QStringLiteral("xab") << QStringLiteral("x");
+            // A commit that holds a break is not joined by what is typed next.
+            row("with-a-cr") << QStringLiteral("b\rc") << 0 << QStringLiteral("xabb\r\nc")
+                             << QStringLiteral("xab");
+            row("with-an-lf-replacing-the-last")
+                << QStringLiteral("b\nc") << -1 << QStringLiteral("xab\r\nc")
+                << QStringLiteral("xab");
+        }
+    }
+    // What an input method commits begins an undo step, and keys typed after it join it
+    // unless it held a line break.
     void undoStepsWithAnInputMethod()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, committed);
+        QFETCH(int, replacementStart);
+        QFETCH(QString, afterOneUndo);
+        QFETCH(QString, afterTwoUndos);
         Editor e = Make(kind);
         e.load(QStringLiteral("x"));
         Play(e.widget.get(), QStringLiteral("End type:ab"));
         QInputMethodEvent commit;
-        commit.setCommitString(QStringLiteral("你"));
+        commit.setCommitString(committed, replacementStart, replacementStart != 0 ? 1 : 0);
         QApplication::sendEvent(e.widget.get(), &commit);
-        Play(e.widget.get(), QStringLiteral("type:c Ctrl+Z"));
-        QCOMPARE(e.text(), QStringLiteral("xab"));
+        Play(e.widget.get(), QStringLiteral("type:_ Ctrl+Z"));
+        QCOMPARE(e.text(), afterOneUndo);
         Play(e.widget.get(), QStringLiteral("Ctrl+Z"));
-        QCOMPARE(e.text(), QStringLiteral("x"));
+        QCOMPARE(e.text(), afterTwoUndos);
     }
 
     void screenReader_data() { AddKindColumn(); }
