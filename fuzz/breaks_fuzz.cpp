@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The article view's line breaks: every break becomes CR LF, the rest stays, and doing it
-// twice changes nothing more.
+// twice changes nothing more. The one pass that also cuts at a NUL and indexes the lines
+// gives what cutting, making uniform and indexing one after the other give.
 #include "FuzzCheck.h"
 #include "LineBreaks.h"
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(i + 1 < uniform.size() && uniform[i + 1] == u'\n');
         if (uniform[i] == u'\n')
             FUZZ_CHECK(i > 0 && uniform[i - 1] == u'\r');
+    }
+
+    // The one pass against the plainest model: cut, made uniform, a line after each LF.
+    for (const bool cutAtNul : {false, true}) {
+        const IndexedText indexed = IndexedUniformText(text, cutAtNul);
+        const qsizetype nul = text.indexOf(QChar(u'\0'));
+        FUZZ_CHECK(indexed.cutAtNul == (cutAtNul && nul >= 0));
+        FUZZ_CHECK(indexed.text == UniformLineBreaks(indexed.cutAtNul ? text.first(nul) : text));
+        std::vector<qsizetype> starts{0};
+        for (qsizetype i = 0; i < indexed.text.size(); ++i)
+            if (indexed.text[i] == u'\n')
+                starts.push_back(i + 1);
+        FUZZ_CHECK(indexed.lineStarts == starts);
     }
     return 0;
 }

@@ -24,6 +24,13 @@ void TextDocument::SetText(const QString &text)
     IndexLines();
 }
 
+void TextDocument::SetText(QString text, std::vector<qsizetype> lineStarts)
+{
+    m_text = std::move(text);
+    m_lineStarts = std::move(lineStarts);
+    IndexLongLines();
+}
+
 void TextDocument::IndexLines()
 {
     // One pass finds every break; the index grows as it goes, a few bytes a line.

@@ -22,6 +22,9 @@ public:
     static constexpr qsizetype CutSearch = 128;
 
     void SetText(const QString &text);
+    // The same, with the start of each line already found (IndexedUniformText finds them
+    // in the pass that makes the breaks uniform), so that a large text is read once.
+    void SetText(QString text, std::vector<qsizetype> lineStarts);
     const QString &Text() const { return m_text; }
     qsizetype Size() const { return m_text.size(); }
 

@@ -38,6 +38,19 @@ void TextView::SetPlainText(const QString &text)
     const QString old = m_doc.Text(); // shared, not copied
     const TextSelection before = m_selection;
     m_doc.SetText(text);
+    ShowNewText(old, before);
+}
+
+void TextView::SetPlainText(IndexedText text)
+{
+    const QString old = m_doc.Text(); // shared, not copied
+    const TextSelection before = m_selection;
+    m_doc.SetText(std::move(text.text), std::move(text.lineStarts));
+    ShowNewText(old, before);
+}
+
+void TextView::ShowNewText(const QString &old, const TextSelection &before)
+{
     m_history.Clear();
     m_selection = {};
     m_goalX = -1;
@@ -48,7 +61,7 @@ void TextView::SetPlainText(const QString &text)
     UpdateScrollRange();
     SetTop({});
     RestartBlink();
-    NotifyTextChange(0, old, text);
+    NotifyTextChange(0, old, m_doc.Text());
     // The text is new, so a reader learns where the caret is even where its offset is the same.
     NotifyCaret(before, true);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "LineBreaks.h"
 #include "PieceLayouts.h"
 #include "TextDocument.h"
 #include "TextSelection.h"
@@ -37,6 +38,9 @@ public:
     // Replaces the whole text: the caret goes to the start, the view to the top and the
     // undo history is cleared. The text is kept shared, not copied.
     void SetPlainText(const QString &text);
+    // The same for a text made ready in one pass (IndexedUniformText), so that a large text
+    // is read once on its way in.
+    void SetPlainText(IndexedText text);
     const QString &PlainText() const { return m_doc.Text(); }
     const TextDocument &Document() const { return m_doc; }
     const PieceLayouts &Layouts() const { return m_layouts; }
@@ -120,6 +124,8 @@ protected:
 private:
     // Lets screen readers read, navigate and edit every text view; once is enough.
     static void InstallAccessibility();
+    // What follows a new text: the caret at the start, the view at the top, no history.
+    void ShowNewText(const QString &old, const TextSelection &before);
 
     // Scrolling
     void ResetLayouts();

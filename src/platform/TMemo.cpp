@@ -9,17 +9,22 @@
 
 bool TMemo::SetText(QString text)
 {
-    text = UniformLineBreaks(std::move(text));
-    // Screen readers and input methods address characters with int positions.
-    if (text.size() >= INT_MAX)
-        throw Exception(QStringLiteral("Text exceeds memo capacity"));
+    // The article shown again as it is: a comparison, not a pass that builds anything.
     if (text == Text())
         return true;
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    SetPlainText(nul < 0 ? text : text.first(nul));
+    // The text is shown up to its first NUL, its breaks made CR LF and its lines indexed,
+    // all in one pass.
+    IndexedText indexed = IndexedUniformText(std::move(text), true);
+    // Screen readers and input methods address characters with int positions.
+    if (indexed.text.size() >= INT_MAX)
+        throw Exception(QStringLiteral("Text exceeds memo capacity"));
+    const bool whole = !indexed.cutAtNul;
+    if (whole && indexed.text == Text())
+        return true;
+    SetPlainText(std::move(indexed));
     if (m_findBar)
         m_findBar->SearchFromStart();
-    return nul < 0;
+    return whole;
 }
 
 FindBar *TMemo::Finder()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The one line-break rule of the editor's text, whatever door the text comes in by.
 #include "LineBreaks.h"
+#include "TextDocument.h"
 
 #include <QTest>
 
@@ -30,6 +31,50 @@ private slots:
         QFETCH(QString, uniform);
         QCOMPARE(UniformLineBreaks(text), uniform);
         QCOMPARE(UniformLineBreaks(uniform), uniform);
+    }
+
+    // The one pass that makes a text ready to show against the steps it stands for: cut at
+    // the NUL, made uniform, then indexed by the document.
+    void indexedUniformText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("no-breaks") << QStringLiteral("abc");
+        QTest::newRow("crlf") << QStringLiteral("a\r\nb\r\n");
+        QTest::newRow("lone-lf-and-cr") << QStringLiteral("a\nb\rc");
+        QTest::newRow("breaks-at-ends") << QStringLiteral("\na\r");
+        QTest::newRow("cr-crlf-lf-cr") << QStringLiteral("\r\r\n\n\r");
+        QTest::newRow("mixed-before-crlf") << QStringLiteral("x\n\r\ny\r\rz\r\n");
+        QTest::newRow("nul-first") << QString(QChar(u'\0')) + QStringLiteral("a\nb");
+        QTest::newRow("nul-after-cr")
+            << QStringLiteral("a\r") + QChar(u'\0') + QStringLiteral("\nb");
+        QTest::newRow("nul-after-lf")
+            << QStringLiteral("a\n") + QChar(u'\0') + QStringLiteral("b\r\n");
+        // Beyond the sixteen units the scan compares at once, and across their edges.
+        QString long_;
+        for (int i = 0; i < 40; ++i)
+            long_ += QStringLiteral("ab\ncd\r\nefghijklmno\r").left(i % 23 + 1);
+        QTest::newRow("long-mixed") << long_;
+        QTest::newRow("long-mixed-nul") << long_ + QChar(u'\0') + long_;
+    }
+
+    void indexedUniformText()
+    {
+        QFETCH(QString, text);
+        for (const bool cutAtNul : {false, true}) {
+            const qsizetype nul = text.indexOf(QChar(u'\0'));
+            const bool cut = cutAtNul && nul >= 0;
+            TextDocument expected;
+            expected.SetText(UniformLineBreaks(cut ? text.first(nul) : text));
+
+            const IndexedText indexed = IndexedUniformText(text, cutAtNul);
+            QCOMPARE(indexed.cutAtNul, cut);
+            QCOMPARE(indexed.text, expected.Text());
+            std::vector<qsizetype> starts;
+            for (qsizetype line = 0; line < expected.LineCount(); ++line)
+                starts.push_back(expected.LineStart(line));
+            QCOMPARE(indexed.lineStarts, starts);
+        }
     }
 };
 
