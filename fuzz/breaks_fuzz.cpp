@@ -6,6 +6,7 @@
 #include "LineBreaks.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             if (indexed.text[i] == u'\n')
                 starts.push_back(i + 1);
         FUZZ_CHECK(indexed.lineStarts == starts);
+
+        // Made run by run, as a decoder writes it, the same.
+        UniformTextBuilder builder(cutAtNul);
+        std::vector<char16_t> buffer(size_t(text.size() * 2 + 2));
+        const qsizetype runUnits = text.isEmpty() ? 1 : text[0].unicode() % 11 + 1;
+        qsizetype written = 0;
+        for (qsizetype from = 0; from < text.size(); from += runUnits) {
+            const QStringView run = QStringView(text).mid(from, runUnits);
+            std::copy(run.utf16(), run.utf16() + run.size(), buffer.begin() + written);
+            written += builder.Run(buffer.data() + written, run.size());
+        }
+        const IndexedText made =
+            builder.Finish(QString(reinterpret_cast<const QChar *>(buffer.data()), written));
+        FUZZ_CHECK(made.text == indexed.text && made.lineStarts == indexed.lineStarts
+                   && made.cutAtNul == indexed.cutAtNul);
     }
     return 0;
 }

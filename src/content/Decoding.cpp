@@ -63,7 +63,9 @@ class StreamDecoder
 {
 public:
     // sizeHint: how many bytes the file is expected to have; the text is sized for it once.
-    StreamDecoder(int ansiCodePage, qint64 sizeHint);
+    // Runs, if given, sees what each Feed of at most feedBytes decodes.
+    StreamDecoder(int ansiCodePage, qint64 sizeHint, const DecodedRuns &runs = {},
+                  qsizetype feedBytes = 0);
 
     // Decodes what it can of bytes and returns how many bytes at their end it left: a mark
     // or a character cut off by the end of the read. Those go first in the next call.
@@ -79,6 +81,9 @@ private:
 
     int m_ansiCodePage;
     qint64 m_sizeHint;
+    DecodedRuns m_runs;
+    qsizetype m_feedBytes;
+    qsizetype m_expectedUnits = 0;
     bool m_started = false;
     TextEncoding m_encoding = TextEncoding::AnsiCodePage;
     QString m_text;
@@ -93,8 +98,10 @@ private:
 
 } // namespace
 
-StreamDecoder::StreamDecoder(int ansiCodePage, qint64 sizeHint)
-    : m_ansiCodePage(ansiCodePage), m_sizeHint(std::max<qint64>(sizeHint, 0))
+StreamDecoder::StreamDecoder(int ansiCodePage, qint64 sizeHint, const DecodedRuns &runs,
+                             qsizetype feedBytes)
+    : m_ansiCodePage(ansiCodePage), m_sizeHint(std::max<qint64>(sizeHint, 0)), m_runs(runs),
+      m_feedBytes(feedBytes)
 {
 }
 
@@ -104,12 +111,14 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
     m_encoding = DetectByteOrderMark(firstBytes).encoding;
     // Room for the whole expected text at once: at most one unit per byte, half that for
     // UTF-16; a file that grows while it is read makes the text grow. An eighth more is
-    // kept (as address space only, never touched unless used) so that widening lone line
-    // breaks to CR LF afterwards can happen in place: growing a large buffer later would
-    // remap it, and remapped memory loses its huge pages.
+    // kept (as address space only, never touched unless used) for the runs to grow into, as
+    // lone line breaks widened to CR LF make them, and room for the last run to double:
+    // growing a large buffer later would remap it, and remapped memory loses its huge pages.
     const bool utf16 = m_encoding == TextEncoding::Utf16LE || m_encoding == TextEncoding::Utf16BE;
     const qsizetype units = qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1;
-    m_text = UnwrittenText(units + units / 8);
+    m_expectedUnits = units;
+    const qsizetype lastRun = m_runs ? std::min(units, m_feedBytes) : 0;
+    m_text = UnwrittenText(units + units / 8 + lastRun);
     m_faultAhead = std::make_unique<FaultAhead>(reinterpret_cast<char *>(m_text.data()),
                                                 size_t(units) * sizeof(QChar));
     if (m_encoding == TextEncoding::AnsiCodePage) {
@@ -125,6 +134,9 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
 
 void StreamDecoder::Reserve(qsizetype units)
 {
+    // Whoever sees the runs may make each twice as long.
+    if (m_runs)
+        units *= 2;
     if (m_text.size() - m_written < units) {
         m_faultAhead.reset(); // its buffer is about to move
         m_text.resize(std::max(m_text.size() * 2, m_written + units));
@@ -133,6 +145,9 @@ void StreamDecoder::Reserve(qsizetype units)
 
 void StreamDecoder::Wrote(qsizetype units)
 {
+    if (m_runs)
+        units =
+            m_runs(reinterpret_cast<char16_t *>(m_text.data()) + m_written, units, m_expectedUnits);
     m_written += units;
     if (m_faultAhead)
         m_faultAhead->Written(size_t(m_written) * sizeof(QChar));
@@ -227,11 +242,12 @@ QString DecodeText(QByteArrayView bytes, int ansiCodePage)
 }
 
 QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
-                           const std::function<qsizetype(char *to, qsizetype most)> &read)
+                           const std::function<qsizetype(char *to, qsizetype most)> &read,
+                           const DecodedRuns &runs)
 {
-    StreamDecoder decoder(ansiCodePage, sizeHint);
     // Room for what a read leaves (three bytes at most) and more.
     QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
+    StreamDecoder decoder(ansiCodePage, sizeHint, runs, buffer.size());
     qsizetype left = 0;
     for (;;) {
         const qsizetype got = read(buffer.data() + left, buffer.size() - left);

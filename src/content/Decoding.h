@@ -15,7 +15,16 @@
 // sequence the code page cannot map is U+FFFD.
 QString DecodeText(QByteArrayView bytes, int ansiCodePage);
 
+// Sees each run of text as soon as it is decoded, while it is fresh in the cache, and may
+// rewrite it in place: given the run, with room after it for as many units again, and how
+// many units the whole text is expected to have (from the file's size), returns how many
+// units the run now has.
+using DecodedRuns =
+    std::function<qsizetype(char16_t *run, qsizetype units, qsizetype expectedUnits)>;
+
 // Reads with read (given where to put bytes and how many at most; 0 at the end) through a
-// buffer of bufferBytes, decoding as it goes: DecodeText's text of all the bytes read.
+// buffer of bufferBytes, decoding as it goes: DecodeText's text of all the bytes read, as
+// runs (if given) left it.
 QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
-                           const std::function<qsizetype(char *to, qsizetype most)> &read);
+                           const std::function<qsizetype(char *to, qsizetype most)> &read,
+                           const DecodedRuns &runs = {});

@@ -3,92 +3,124 @@
 
 #include "BreakScan.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Makes each lone break of text, at the given ascending positions, a CR LF. The breaks are
-// widened in place, from the end, so a large text is never held twice (its buffer grows
-// where it lies when it can). The runs between lone breaks move whole; once the first lone
-// break is done, what precedes it is already where it belongs.
-QString WidenLoneBreaks(QString text, const std::vector<qsizetype> &lone)
+void UniformTextBuilder::ReserveIndex(qsizetype units)
 {
-    if (lone.empty())
-        return text; // shared, not copied
-    const qsizetype size = text.size();
-    text.resize(size + qsizetype(lone.size()));
-    char16_t *const data = reinterpret_cast<char16_t *>(text.data());
-    qsizetype read = size;
-    qsizetype write = size + qsizetype(lone.size());
-    for (auto at = lone.rbegin(); at != lone.rend(); ++at) {
-        const qsizetype run = read - *at - 1;
-        std::memmove(data + write - run, data + *at + 1, size_t(run) * sizeof(char16_t));
-        write -= run;
-        data[--write] = u'\n';
-        data[--write] = u'\r';
-        read = *at;
+    // A guess that saves most regrowing: a line every 64 units or fewer.
+    m_lineStarts.reserve(std::max(m_lineStarts.capacity(), size_t(units / 64) + 1));
+}
+
+qsizetype UniformTextBuilder::Scan(const char16_t *run, qsizetype units)
+{
+    m_insertions.clear();
+    m_kept = 0;
+    if (m_cut)
+        return 0;
+    m_kept = units;
+    // A line starts after each break, where it will be once the lone breaks before it in
+    // the run are two units long.
+    const auto lineAfter = [this](qsizetype lastUnitOfBreak) {
+        if (m_indexLines)
+            m_lineStarts.push_back(m_size + lastUnitOfBreak + qsizetype(m_insertions.size()) + 1);
+    };
+    // A CR that ended the last run is lone unless this one begins with its LF.
+    const bool crBefore = m_crPending;
+    if (m_crPending && units > 0) {
+        m_crPending = false;
+        if (run[0] != u'\n') {
+            m_insertions.push_back({0, u'\n'});
+            lineAfter(-1);
+        }
     }
-    return text;
-}
-
-// Whether the break at at is a lone one: an LF without a CR before it, a CR without an LF
-// after it (a NUL the text is cut at ends it there).
-bool IsLoneBreak(const char16_t *text, qsizetype size, qsizetype at, char16_t unit)
-{
-    return (unit == u'\n' && (at == 0 || text[at - 1] != u'\r'))
-           || (unit == u'\r' && (at + 1 == size || text[at + 1] != u'\n'));
-}
-
-} // namespace
-
-QString UniformLineBreaks(QString text)
-{
-    // One pass finds the lone breaks, and only they are visited again.
-    const auto *const original = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    std::vector<qsizetype> lone;
-    ForEachBreak(text, [&](qsizetype at, char16_t unit) {
-        if (IsLoneBreak(original, size, at, unit))
-            lone.push_back(at);
+    ForEachBreak(QStringView(run, units), [&](qsizetype at, char16_t unit) {
+        if (unit == u'\0') {
+            if (!m_cutAtNul)
+                return true;
+            m_cut = true;
+            m_kept = at;
+            return false;
+        }
+        if (unit == u'\n') {
+            const bool lone = at == 0 ? !crBefore : run[at - 1] != u'\r';
+            if (lone)
+                m_insertions.push_back({at, u'\r'});
+            lineAfter(at);
+        } else if (at + 1 == units) {
+            m_crPending = true; // the next run, or the end, tells
+        } else if (run[at + 1] != u'\n') {
+            m_insertions.push_back({at + 1, u'\n'});
+            lineAfter(at);
+        }
         return true;
     });
-    return WidenLoneBreaks(std::move(text), lone);
+    return m_kept + qsizetype(m_insertions.size());
+}
+
+// The insertions are made in place, from the end, so a large text is never held twice. The
+// stretches between them move whole; once the first is made, what precedes it is already
+// where it belongs.
+void UniformTextBuilder::Widen(char16_t *run) const
+{
+    qsizetype read = m_kept;
+    qsizetype write = m_kept + qsizetype(m_insertions.size());
+    for (auto at = m_insertions.rbegin(); at != m_insertions.rend(); ++at) {
+        const qsizetype stretch = read - at->before;
+        std::memmove(run + write - stretch, run + at->before, size_t(stretch) * sizeof(char16_t));
+        write -= stretch;
+        run[--write] = at->unit;
+        read = at->before;
+    }
+}
+
+qsizetype UniformTextBuilder::Run(char16_t *run, qsizetype units, qsizetype expectedUnits)
+{
+    if (m_size == 0 && m_indexLines)
+        ReserveIndex(expectedUnits);
+    const qsizetype widened = Scan(run, units);
+    Widen(run);
+    m_size += widened;
+    return widened;
+}
+
+IndexedText UniformTextBuilder::Finish(QString text)
+{
+    if (m_crPending && !m_cut) {
+        m_crPending = false;
+        text.append(u'\n');
+        if (m_indexLines)
+            m_lineStarts.push_back(text.size());
+    }
+    return {std::move(text), std::move(m_lineStarts), m_cut};
+}
+
+IndexedText UniformTextBuilder::Whole(QString text, UniformTextBuilder builder)
+{
+    const qsizetype size = text.size();
+    if (builder.m_indexLines)
+        builder.ReserveIndex(size);
+    const qsizetype widened =
+        builder.Scan(reinterpret_cast<const char16_t *>(text.constData()), size);
+    // A text that needs no change stays shared, not copied.
+    if (widened != size || builder.m_kept != size) {
+        // The buffer grows where it lies when it can, and the breaks widen in it.
+        text.resize(std::max(widened, builder.m_kept));
+        builder.Widen(reinterpret_cast<char16_t *>(text.data()));
+        text.truncate(widened);
+    }
+    return builder.Finish(std::move(text));
 }
 
 IndexedText IndexedUniformText(QString text, bool cutAtNul)
 {
-    const auto *const original = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype size = text.size();
-    IndexedText indexed;
-    std::vector<qsizetype> lone;
-    std::vector<qsizetype> &starts = indexed.lineStarts;
-    starts.reserve(size_t(size / 64) + 1); // a guess that saves most regrowing
-    starts.push_back(0);
-    qsizetype nul = -1;
-    ForEachBreak(text, [&](qsizetype at, char16_t unit) {
-        if (unit == u'\0') {
-            if (!cutAtNul)
-                return true;
-            nul = at;
-            return false;
-        }
-        // Where a line starts once the lone breaks before it are two units long.
-        const qsizetype widened = at + qsizetype(lone.size());
-        if (IsLoneBreak(original, size, at, unit)) {
-            lone.push_back(at);
-            starts.push_back(widened + 2);
-        } else if (unit == u'\n') {
-            starts.push_back(widened + 1);
-        }
-        return true;
-    });
-    if (nul >= 0) {
-        text.truncate(nul);
-        indexed.cutAtNul = true;
-    }
-    indexed.text = WidenLoneBreaks(std::move(text), lone);
-    return indexed;
+    return UniformTextBuilder::Whole(std::move(text), UniformTextBuilder(cutAtNul));
+}
+
+QString UniformLineBreaks(QString text)
+{
+    return UniformTextBuilder::Whole(std::move(text), UniformTextBuilder(false, false)).text;
 }
 
 QString LfLineBreaks(QString text)

@@ -14,7 +14,11 @@ bool TMemo::SetText(QString text)
         return true;
     // The text is shown up to its first NUL, its breaks made CR LF and its lines indexed,
     // all in one pass.
-    IndexedText indexed = IndexedUniformText(std::move(text), true);
+    return SetText(IndexedUniformText(std::move(text), true));
+}
+
+bool TMemo::SetText(IndexedText indexed)
+{
     // Screen readers and input methods address characters with int positions.
     if (indexed.text.size() >= INT_MAX)
         throw Exception(QStringLiteral("Text exceeds memo capacity"));

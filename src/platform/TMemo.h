@@ -20,6 +20,8 @@ public:
     // to a NUL; tells whether it shows all of it. Raises "Text exceeds memo capacity" for a
     // text it cannot hold.
     bool SetText(QString text);
+    // The same for a text already made ready, its breaks CR LF and cut at its NUL.
+    bool SetText(IndexedText text);
     // What the view holds now, with CR LF line breaks, including the user's edits.
     const QString &Text() const { return PlainText(); }
 

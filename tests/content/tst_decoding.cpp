@@ -250,6 +250,53 @@ private slots:
         }
     }
 
+    void runsSeeTheTextAsItIsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<qsizetype>("bufferBytes");
+        QTest::addColumn<double>("hintFactor");
+        const QByteArray utf8 =
+            QByteArray("\xEF\xBB\xBF") + QByteArray("ab\xE4\xBD\xA0\r\nc\xE4").repeated(300);
+        const QByteArray utf16 =
+            QByteArray("\xFF\xFE") + QByteArray("a\0\r\0\n\0\x60\x4F").repeated(300) + "x";
+        const QByteArray gbk = QByteArray("\xC4\xE3\xBA\xC3" "a\n").repeated(300);
+        QTest::newRow("utf8/reads-cut-sequences") << utf8 << 1252 << qsizetype(7) << 1.0;
+        QTest::newRow("utf8/one-read") << utf8 << 1252 << (qsizetype(1) << 20) << 1.0;
+        QTest::newRow("utf8/file-grew") << utf8 << 1252 << qsizetype(64) << 0.1;
+        QTest::newRow("utf16/odd-last-byte") << utf16 << 1252 << qsizetype(9) << 1.0;
+        QTest::newRow("gbk/cut-characters") << gbk << 936 << qsizetype(5) << 1.0;
+        QTest::newRow("gbk/file-grew") << gbk << 936 << qsizetype(4096) << 0.0;
+    }
+
+    // Whoever sees the runs may make each twice as long, in place, and the text is then what
+    // they made: here every unit is doubled, which needs all the room there is.
+    void runsSeeTheTextAsItIsDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, codePage);
+        QFETCH(qsizetype, bufferBytes);
+        QFETCH(double, hintFactor);
+        QString doubled;
+        for (const QChar unit : DecodeText(bytes, codePage))
+            doubled += QString(2, unit);
+        qsizetype at = 0;
+        const QString text = DecodeWhileReading(
+            codePage, qint64(double(bytes.size()) * hintFactor), bufferBytes,
+            [&](char *to, qsizetype most) {
+                const qsizetype n = std::min(most, bytes.size() - at);
+                std::memcpy(to, bytes.constData() + at, size_t(n));
+                at += n;
+                return n;
+            },
+            [](char16_t *run, qsizetype units, qsizetype) {
+                for (qsizetype i = units - 1; i >= 0; --i)
+                    run[2 * i] = run[2 * i + 1] = run[i];
+                return units * 2;
+            });
+        QCOMPARE(text, doubled);
+    }
+
     void largeTextWhileFaultingAhead_data()
     {
         QTest::addColumn<QByteArray>("line");

@@ -76,6 +76,34 @@ private slots:
             QCOMPARE(indexed.lineStarts, starts);
         }
     }
+
+    // Made run by run, as a decoder writes a text, at every place a run may end (a break cut
+    // in two among them), it is the same as made whole.
+    void indexedUniformTextInRuns_data() { indexedUniformText_data(); }
+    void indexedUniformTextInRuns()
+    {
+        QFETCH(QString, text);
+        for (const bool cutAtNul : {false, true}) {
+            const IndexedText whole = IndexedUniformText(text, cutAtNul);
+            for (qsizetype runUnits = 1; runUnits <= std::max<qsizetype>(text.size(), 1);
+                 runUnits += runUnits < 20 ? 1 : 7) {
+                UniformTextBuilder builder(cutAtNul);
+                // Room for each run to double, as a decoder gives it.
+                std::vector<char16_t> buffer(size_t(text.size() * 2 + 2));
+                qsizetype written = 0;
+                for (qsizetype from = 0; from < text.size(); from += runUnits) {
+                    const QStringView run = QStringView(text).mid(from, runUnits);
+                    std::copy(run.utf16(), run.utf16() + run.size(), buffer.begin() + written);
+                    written += builder.Run(buffer.data() + written, run.size());
+                }
+                const IndexedText made = builder.Finish(
+                    QString(reinterpret_cast<const QChar *>(buffer.data()), written));
+                QCOMPARE(made.text, whole.text);
+                QCOMPARE(made.lineStarts, whole.lineStarts);
+                QCOMPARE(made.cutAtNul, whole.cutAtNul);
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(LineBreaksTest)
