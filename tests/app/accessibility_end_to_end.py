@@ -178,6 +178,34 @@ if text.getText(start, stop) != "hello":
 subprocess.run(["xdotool", "key", "Escape"], check=True)
 check_windows("after finding")
 
+# Text moved by drag and drop, with the pointer, goes back whole with one undo: the word
+# typed on the last line is dragged to the start of the top row on screen.
+subprocess.run(["xdotool", "key", "ctrl+End", "shift+Home"], check=True)
+if not wait_for(lambda: text.getText(*text.getSelection(0)) == "hello", 5):
+    fail(f"shift+Home on the last line selected {text.getText(*text.getSelection(0))!r}")
+before = text.getText(0, text.characterCount)
+start, stop = text.getSelection(0)
+x, y, width, height = text.getRangeExtents(start, stop, pyatspi.DESKTOP_COORDS)
+x, y = x + width // 2, y + height // 2
+view = memo.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+to_x, to_y = view.x + 6, view.y + 12
+subprocess.run(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"], check=True)
+pump(0.2)
+for step in range(1, 11):
+    subprocess.run(["xdotool", "mousemove", str(x + (to_x - x) * step // 10),
+                    str(y + (to_y - y) * step // 10)], check=True)
+    pump(0.05)
+subprocess.run(["xdotool", "mouseup", "1"], check=True)
+if not wait_for(lambda: text.characterCount == len(before)
+                and text.getText(start, stop) != "hello"
+                and "hello" in text.getText(0, text.characterCount)):
+    fail(f"the drag moved nothing: the text ends {text.getText(start - 10, stop)!r}")
+subprocess.run(["xdotool", "key", "ctrl+z"], check=True)
+if not wait_for(lambda: text.getText(0, text.characterCount) == before, 5):
+    fail(f"one undo left the text ending {text.getText(start - 10, stop)!r}, "
+         "not as before the move")
+check_windows("after a move by drag and drop")
+
 # Still answering: the accessibility bus and the window system both get an answer.
 if application() is None or app.name == "":
     fail("the program no longer answers on the accessibility bus")
