@@ -1381,21 +1381,34 @@ private slots:
     }
 
     // A click on the scroll bar's track moves at most the rows on screen, whatever the bar
-    // counts: the first row not wholly seen is still on screen after the step.
+    // counts: the first row not wholly seen is still on screen after the step. Counted in
+    // pieces, the bar's own page is the pieces on the last page: short lines at the end make
+    // it many, and as many long lines hold rows the user never saw.
     void pageStepSkipsNoRow_data()
     {
         QTest::addColumn<int>("lines");
-        QTest::newRow("counted-in-pieces") << 200;
-        QTest::newRow("counted-in-rows") << 100;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("shortAtEnd");
+        for (const int width : {396, 700}) {
+            QTest::addRow("counted-in-pieces-%d", width) << 200 << width << 0;
+            QTest::addRow("counted-in-pieces-%d-short-lines-at-the-end", width)
+                << 200 << width << 40;
+            QTest::addRow("counted-in-rows-%d", width) << 100 << width << 0;
+        }
     }
     void pageStepSkipsNoRow()
     {
         QFETCH(int, lines);
+        QFETCH(int, width);
+        QFETCH(int, shortAtEnd);
         Editor e = Make(QStringLiteral("lazy"));
         auto *view = static_cast<TextView *>(e.widget.get());
+        view->resize(width, view->height());
         QStringList text;
         for (int i = 0; i < lines; ++i)
-            text << QStringLiteral("%1 ").arg(i, 3, 10, QChar(u'0')).repeated(115);
+            text << QStringLiteral("%1 ")
+                        .arg(i, 3, 10, QChar(u'0'))
+                        .repeated(i < lines - shortAtEnd ? 115 : 1);
         e.load(text.join(CrLf));
         for (int step = 0; step < 3; ++step) {
             const qsizetype unseen = view->PositionAt(QPoint(6, view->viewport()->height() + 1));
