@@ -1370,12 +1370,26 @@ private slots:
         QCOMPARE(selected.back(), selected.front());
     }
 
-    void doubleClickTakesAWordAcrossTheCut_data() { AddKindColumn(); }
+    // Clicked in the first piece of the word, and in its last (the view's top row after
+    // Ctrl+End), the word is the same.
+    void doubleClickTakesAWordAcrossTheCut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("keys");
+        for (const char *kind : Kinds) {
+            QTest::addRow("%s/first-piece", kind) << QString::fromLatin1(kind) << QString();
+            QTest::addRow("%s/last-piece", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("Ctrl+End");
+        }
+    }
     void doubleClickTakesAWordAcrossTheCut()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, keys);
         Editor e = Make(kind);
         e.load(QString(5000, u'a') + QString(5000, u'B') + QStringLiteral(" next"));
+        if (!keys.isEmpty())
+            Play(e.widget.get(), keys);
         QTest::mouseDClick(e.widget->viewport(), Qt::LeftButton, {}, PointOfLine(e, 0, 20));
         QCOMPARE(e.selected(), QString(5000, u'a') + QString(5000, u'B'));
     }
