@@ -1450,13 +1450,21 @@ private slots:
     }
 
     // Pasting, deleting, undoing and redoing megabytes lays out what is on screen, not every
-    // piece of the text.
+    // piece of the text: two million characters as one line, and as 25,000 lines.
+    void largeEditsLayOutOnlyWhatIsShown_data()
+    {
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("one-line") << true;
+        QTest::newRow("many-lines") << false;
+    }
     void largeEditsLayOutOnlyWhatIsShown()
     {
+        QFETCH(bool, oneLine);
         Editor e = Make(QStringLiteral("lazy"));
         auto *view = static_cast<TextView *>(e.widget.get());
         e.load(QStringLiteral("short"));
-        const QString large(2'000'000, u'x');
+        const QString large =
+            oneLine ? QString(2'000'000, u'x') : (QString(78, u'x') + CrLf).repeated(25'000);
         // Made through the view's functions, not keys or the clipboard: the keys of redo and
         // the clipboard's way differ between platforms, and the suite also runs on X11.
         const auto paste = [&] { view->ReplaceRange(view->CursorPosition(), 0, large); };
@@ -1475,10 +1483,10 @@ private slots:
             const qint64 before = view->Layouts().LayoutsMade();
             step();
             QVERIFY(!view->grab().isNull());
-            // The caret goes to the end of the pasted line, and where its rows fall there is
-            // found once, a layout for each piece of the line: no more.
-            QVERIFY2(view->Layouts().LayoutsMade() - before < view->Document().PieceCount() + 100,
-                     name);
+            // The caret goes to the end of what was pasted; where the rows of a long line fall
+            // there is found once, a layout for each piece of the line: no more.
+            const qsizetype longLine = oneLine ? view->Document().PieceCount() : 0;
+            QVERIFY2(view->Layouts().LayoutsMade() - before < longLine + 100, name);
         }
         QCOMPARE(view->PlainText().size(), large.size() + 5);
     }
