@@ -55,7 +55,7 @@ for _ in $(seq 1200); do
     [ -n "$window" ] && break
     sleep 0.05
 done
-[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; display_report; exit 1; }
 # The search for what outlives the run must see the run while it lasts.
 run_processes | grep -qx "$pid" || { echo "FAIL: the run's processes cannot be found"; exit 1; }
 sleep 0.5

@@ -52,7 +52,7 @@ for _ in $(seq 600); do
     [ -n "$window" ] && break
     sleep 0.05
 done
-[ -n "$window" ] || { echo "FAIL: the window did not appear"; exit 1; }
+[ -n "$window" ] || { echo "FAIL: the window did not appear"; display_report; exit 1; }
 caption=$(xprop -id "$window" _NET_WM_NAME)
 [ "$caption" = '_NET_WM_NAME(UTF8_STRING) = "Wrennet1.0.20131109"' ] || { echo "FAIL: caption $caption"; exit 1; }
 sleep 0.3

@@ -73,6 +73,7 @@ run_case() {
     done
     if [ -z "$window" ]; then
         echo "FAIL ($manager): the window did not appear"
+        display_report
         failures=$((failures + 1))
     else
         # The manager may still be framing the window: wait for it to be centred, then make

@@ -17,7 +17,11 @@ start_display() {
         file="$work/display"
         : >"$file"
         exec 3<>"$file"
-        Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: the server does not start over each time its last client leaves, so a
+        # client that connects just then (the program, right after the check below) cannot
+        # meet a server in the middle of that. Its messages are kept for display_report.
+        Xvfb ":$number" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
+            >"$work/xvfb.log" 2>&1 &
         display_pid=$!
         # The server writes its number once it accepts connections, or exits.
         for _ in $(seq 600); do
@@ -34,4 +38,16 @@ start_display() {
     done
     echo "FAIL: no virtual display could be started" >&2
     return 1
+}
+
+# What to print when the program could not use the display: whether the server still runs,
+# and what it said.
+display_report() {
+    if kill -0 "$display_pid" 2>/dev/null; then
+        echo "the display $DISPLAY (process $display_pid) still runs"
+    else
+        echo "the display $DISPLAY (process $display_pid) has ended"
+    fi
+    echo "its messages:"
+    tail -20 "$work/xvfb.log" 2>/dev/null || true
 }
