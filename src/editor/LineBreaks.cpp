@@ -105,10 +105,10 @@ IndexedText UniformTextBuilder::Whole(QString text, UniformTextBuilder builder)
         builder.Scan(reinterpret_cast<const char16_t *>(text.constData()), size);
     // A text that needs no change stays shared, not copied.
     if (widened != size || builder.m_kept != size) {
-        // The buffer grows where it lies when it can, and the breaks widen in it.
-        text.resize(std::max(widened, builder.m_kept));
+        // The buffer grows where it lies when it can, and the breaks widen in it (what is
+        // kept before a NUL is never longer than what it widens to).
+        text.resize(widened);
         builder.Widen(reinterpret_cast<char16_t *>(text.data()));
-        text.truncate(widened);
     }
     return builder.Finish(std::move(text));
 }
