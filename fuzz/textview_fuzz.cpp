@@ -34,10 +34,10 @@
 //   text has such a line, and after that until both are scrolled to the top again, a
 //   vertical move, a click, a drag or a new size is not compared: only the text is, and the
 //   plain-text edit is given the view's caret and selection. The same holds after a new
-//   width or font that leaves the two scroll ranges unequal: the plain-text edit then counts
-//   each paragraph as one row until it lays it out again, and scrolls by those counts, while
-//   the view counts the rows there are. Being at the top is not enough there: the two
-//   ranges must agree again too.
+//   width or font that leaves the two scroll ranges, or the two scroll positions, unequal:
+//   the plain-text edit then counts each paragraph as one row until it lays it out again,
+//   and scrolls by those counts, while the view counts the rows there are. Being at the top
+//   is not enough there: the two ranges must agree again too.
 // - Undo and redo put the view's caret and selection back where they were before the edit;
 //   the plain-text edit puts its caret at the end of what changed. After them only the text
 //   is compared, and the plain-text edit is given the view's caret and selection, and is
@@ -503,6 +503,13 @@ QString Quoted(const QString &text)
 
 ulong g_mouseTime = 0;
 
+// After a new width or font: see above.
+bool ScrollBarsDiffer(const QPlainTextEdit &edit, const TextView &view)
+{
+    return edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum()
+           || edit.verticalScrollBar()->value() != view.verticalScrollBar()->value();
+}
+
 void Mouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
            Qt::KeyboardModifiers modifiers, QPoint point)
 {
@@ -844,7 +851,7 @@ void Step(Pair &p, Bytes &in)
             if (edit.font() != font) {
                 MeasureColumnAgain(edit);
                 // A new font wraps the rows anew, as a new width does: see above.
-                if (edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum())
+                if (ScrollBarsDiffer(edit, view))
                     g_rowsApart = true;
             }
         } else {
@@ -1038,8 +1045,7 @@ void Step(Pair &p, Bytes &in)
             PaintFailed(QString());
         // Counted a row a paragraph above its top, the plain-text edit's rows disagree with
         // the view's: see above.
-        if (width != oldWidth
-            && edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum())
+        if (width != oldWidth && ScrollBarsDiffer(edit, view))
             g_rowsApart = true;
         break;
     }
