@@ -76,6 +76,13 @@
 //   top may stand there, and Ctrl+Home does not bring it back; the view's range ends with
 //   the last row at the top. Row-dependent steps are not compared in such a view, as after
 //   a new width above.
+// - Page Up in a paragraph taller than the view: the plain-text edit sometimes moves its
+//   caret a single row up or less and scrolls back to it, staying about where it was,
+//   depending on where its rows fall to a fraction of a pixel (measured: a paragraph of 416
+//   characters in a view 34 pixels wide, its caret on the bottom row; stuck with the top at
+//   rows 86, 96 and 98, a page up from 89, 92 and 95). Where its caret goes a single row up
+//   at most and the view goes up more, the plain-text edit is given the view's caret and
+//   rows.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -503,6 +510,15 @@ QString Quoted(const QString &text)
 
 ulong g_mouseTime = 0;
 
+// The row of its paragraph the plain-text edit's caret is on, counted through the text.
+int RowOfCaret(const QPlainTextEdit &edit)
+{
+    const QTextCursor cursor = edit.textCursor();
+    const QTextBlock block = cursor.block();
+    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
+    return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
+}
+
 // After a new width or font: see above.
 bool ScrollBarsDiffer(const QPlainTextEdit &edit, const TextView &view)
 {
@@ -747,7 +763,19 @@ void Step(Pair &p, Bytes &in)
         const int editSteps = edit.document()->availableUndoSteps();
         const qsizetype viewSteps = view.UndoSteps();
         const QString editBefore = edit.document()->toPlainText();
+        const int editRowBefore = RowOfCaret(edit);
+        const int viewTopBefore = view.verticalScrollBar()->value();
         Both([&] { press(&edit); }, [&] { press(&view); });
+        // Page Up in a paragraph taller than the view that took the plain-text edit's caret
+        // a single row up at most, where the view went up more: see above.
+        if (pressed == Qt::Key_PageUp && RowOfCaret(edit) + 1 >= editRowBefore
+            && view.verticalScrollBar()->value() < viewTopBefore - 1
+            && edit.document()
+                       ->documentLayout()
+                       ->blockBoundingRect(edit.textCursor().block())
+                       .height()
+                   > edit.viewport()->height())
+            g_takeViewCaret = true;
         // An undo or redo of the plain-text edit that changed nothing, where the view's did,
         // is followed by another: see above.
         if (qstrcmp(g_stepKind, "undo-key") == 0) {
