@@ -137,7 +137,7 @@ void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString 
 }
 
 void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-                     bool joinPrevious, bool reveal)
+                     bool joinPrevious, bool reveal, bool removedFromStart)
 {
     if (length == 0 && text.isEmpty())
         return;
@@ -147,14 +147,15 @@ void TextView::Apply(qsizetype position, qsizetype length, const QString &text, 
         return;
     const TextSelection before = m_selection;
     QString removed = ReplaceText(position, length, text);
-    m_history.Record(
-        kind, {position, std::move(removed), text, before.cursor, before.anchor, joinPrevious});
+    m_history.Record(kind, {position, std::move(removed), text, before.cursor, before.anchor,
+                            joinPrevious, length > 0 && removedFromStart});
     PlaceCaretAfterEdit(position + text.size(), position + text.size(), reveal);
 }
 
 void TextView::ReplaceSelection(const QString &text, EditKind kind)
 {
-    Apply(m_selection.Start(), m_selection.Length(), text, kind);
+    Apply(m_selection.Start(), m_selection.Length(), text, kind, false, true,
+          m_selection.cursor < m_selection.anchor);
 }
 
 void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal)
@@ -171,16 +172,20 @@ void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reve
 }
 
 // Changes the text and what is laid out of it; returns what was removed.
-QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text)
+QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text,
+                              bool keepPlaces)
 {
     TextDocument::Change change = m_doc.Replace(position, length, text);
-    // The clicked word or line moves with the text, as a text cursor does: a place within
-    // what was replaced, or where text is inserted, goes after the new text.
+    // The clicked word or line moves with the text, as a text cursor does: a place in what
+    // was removed goes to where it was, and what is inserted there goes before it unless
+    // keepPlaces.
     for (qsizetype *place : {&m_clickedUnit.start, &m_clickedUnit.end}) {
         if (*place >= position + length)
-            *place += text.size() - length;
-        else if (*place >= position)
-            *place = position + text.size();
+            *place -= length;
+        else if (*place > position)
+            *place = position;
+        if (*place > position || (*place == position && !keepPlaces))
+            *place += text.size();
     }
     m_layouts.KeepUntouched(change, position);
     UpdateRowCounts(change);
@@ -200,7 +205,7 @@ void TextView::Undo()
     bool joined = false;
     do {
         const Edit &edit = m_history.StepBack();
-        ReplaceText(edit.position, edit.inserted.size(), edit.removed);
+        ReplaceText(edit.position, edit.inserted.size(), edit.removed, edit.removedFromStart);
         before = {edit.cursorBefore, edit.anchorBefore};
         joined = edit.joined;
     } while (joined && CanUndo());

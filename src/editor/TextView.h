@@ -169,11 +169,14 @@ private:
     void DeleteNextTo(bool forwards, bool word);
 
     // Edits
+    // removedFromStart: the caret that removes the text stands at its start (see Edit).
     void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-               bool joinPrevious = false, bool reveal = true);
+               bool joinPrevious = false, bool reveal = true, bool removedFromStart = false);
     void ReplaceSelection(const QString &text, EditKind kind);
     void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal = true);
-    QString ReplaceText(qsizetype position, qsizetype length, const QString &text);
+    // keepPlaces: what is inserted goes after a place kept at position (see Edit).
+    QString ReplaceText(qsizetype position, qsizetype length, const QString &text,
+                        bool keepPlaces = false);
     void MoveCursor(qsizetype position, bool keepAnchor);
     // reveal: whether the caret is then scrolled into view. A drag leaves the view where it
     // is, as the plain-text edit does: only its own scrolling at the edges moves it.

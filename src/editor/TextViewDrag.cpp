@@ -20,11 +20,12 @@ void TextView::StartDrag()
     // Taken now: a drop into this view changes the selection while the drag runs.
     const qsizetype start = m_selection.Start();
     const qsizetype length = m_selection.Length();
+    const bool leftwards = m_selection.cursor < m_selection.anchor;
     // A move to another program takes the text away from here; a move within this view is
     // done by the drop itself.
     if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction
         && drag->target() != viewport() && drag->target() != this)
-        Apply(start, length, QString(), EditKind::Other);
+        Apply(start, length, QString(), EditKind::Other, false, true, leftwards);
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent *event)

@@ -355,7 +355,10 @@ void TextView::DeleteNextTo(bool forwards, bool word)
     // not go on past it, as in Qt's text fields.
     const QStringView removed = QStringView(PlainText()).sliced(start, length);
     const bool lineBreak = removed.contains(u'\r') || removed.contains(u'\n');
-    Apply(start, length, QString(), lineBreak ? EditKind::Other : EditKind::Deleting);
+    // Delete and Ctrl+Backspace remove from the caret at the start, as a text cursor whose
+    // anchor was moved (Delete) or which moved back to the start of the word.
+    Apply(start, length, QString(), lineBreak ? EditKind::Other : EditKind::Deleting, false, true,
+          forwards != word);
 }
 
 bool TextView::event(QEvent *event)

@@ -18,6 +18,10 @@ struct Edit
     qsizetype anchorBefore;
     // Undone and redone together with the edit before it, as the two halves of a move.
     bool joined = false;
+    // The caret that removed the text stood at its start (Delete, Ctrl+Backspace, a selection
+    // made leftwards). Put back by an undo, the text then goes after a place kept at its
+    // start, as a text cursor stays where it was; otherwise such a place moves past it.
+    bool removedFromStart = false;
 };
 
 // The edits that can be undone and redone. Typing, or deleting, that goes on from the last

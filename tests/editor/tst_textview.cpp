@@ -810,6 +810,63 @@ private slots:
         QTEST(e.selected(), "selected");
     }
 
+    void clickedWordMovesWithEdits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<int>("toColumn");
+        QTest::addColumn<QString>("selected");
+        struct Case
+        {
+            const char *name, *between;
+            int toColumn;
+            const char *selected;
+        };
+        // "bb" in "aa bb cc" is double-clicked; keys edit the text beside it; then a shift+click
+        // in the first or the last word extends the selection from it. Text typed at either
+        // end of the clicked word goes after that end; put back there by an undo, it goes
+        // before it when the caret stood at its start as it was taken (Delete, Ctrl+Backspace,
+        // a selection made leftwards), and after it otherwise.
+        const Case cases[] = {
+            {"typed-at-its-end", "End Left Left Left type:X", 1, "aa bbX"},
+            {"delete-at-its-end-undone", "End Left Left Left Delete Ctrl+Z", 1, "aa bb"},
+            {"leftwards-selection-deleted-undone", "End Left Left Shift+Left Delete Ctrl+Z", 1,
+             "aa bb"},
+            {"rightwards-selection-deleted-undone", "End Left Left Left Shift+Right Delete Ctrl+Z",
+             1, "aa bb "},
+            {"ctrl-backspace-at-its-start-undone", "Home Right Right Right Ctrl+Backspace Ctrl+Z",
+             8, "aa bb cc"},
+            {"backspace-at-its-start-undone", "Home Right Right Right Backspace Ctrl+Z", 8,
+             "bb cc"},
+        };
+        for (const char *kind : Kinds)
+            for (const Case &c : cases)
+                QTest::addRow("%s: %s", kind, c.name)
+                    << QString::fromLatin1(kind) << QString::fromLatin1(c.between) << c.toColumn
+                    << QString::fromLatin1(c.selected);
+    }
+
+    // The clicked word moves with the text as edits go on around it, as in the plain-text edit.
+    void clickedWordMovesWithEdits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, between);
+        QFETCH(int, toColumn);
+        Editor e = Make(kind);
+        e.load(QStringLiteral("aa bb cc"));
+        // Just left of the column's boundary: nearer the start of a word than its end.
+        const auto pointAt = [&](int column) {
+            const QString before = e.text().left(column);
+            return PointOfLine(e, 0, 4 + QFontMetrics(e.widget->font()).horizontalAdvance(before) - 1);
+        };
+        QWidget *viewport = e.widget->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointAt(4));
+        QCOMPARE(e.selected(), QStringLiteral("bb"));
+        Play(e.widget.get(), between);
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(toColumn));
+        QTEST(e.selected(), "selected");
+    }
+
     // Where the rows wrap anew in the middle of a run of vertical moves, the next one aims
     // at the caret's column on the new rows, not at the column the run had on the old.
     // (The plain-text edit keeps the old column until the caret is put again, so it is not
