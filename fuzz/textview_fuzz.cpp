@@ -63,10 +63,11 @@
 //   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
 //   rows meet may land on either row: presses, and the ends of drags but above the view, are
 //   made two pixels away from there.
-// - A press where the last double click was, after the view has scrolled: the plain-text
-//   edit measures the two points from where the paragraph at its top begins, the view from
-//   its top edge, so the two may disagree on whether it is a third click (they agree unless
-//   the view scrolled within a paragraph). The rest of such a script is not played.
+// - A press after a double click, once the view has scrolled: the plain-text edit measures
+//   the two points from where the paragraph at its top begins, the view from its top edge,
+//   so the two may disagree on whether it is a third click, near the double click or far
+//   from it on screen (they agree unless the view scrolled within a paragraph). The rest of
+//   such a script is not played.
 // - Above its top paragraph, the plain-text edit finds the paragraph under a point by
 //   stepping up by the height of the paragraph below each one, not its own, so where the
 //   heights differ a drag that ends above the view lands elsewhere than in the view. After
@@ -707,12 +708,14 @@ bool g_takeViewCaret = false;
 // Before a press at point: see above.
 void NotePress(const QPlainTextEdit &edit, QPoint point)
 {
-    if (!g_doubleClick.armed
-        || (point - g_doubleClick.at).manhattanLength() >= QApplication::startDragDistance())
+    if (!g_doubleClick.armed)
         return;
-    g_doubleClick.armed = false;
+    // Scrolled since, the two measure from different places: a press far from the double
+    // click on screen may be near it for the plain-text edit.
     if (edit.verticalScrollBar()->value() != g_doubleClick.editTop)
         g_pressesApart = true;
+    else if ((point - g_doubleClick.at).manhattanLength() < QApplication::startDragDistance())
+        g_doubleClick.armed = false;
 }
 
 // A click or a key ends a composition: the input method commits what it has before the click
