@@ -38,7 +38,8 @@
 //                                          each event until painted: 300 wheel notches, 300
 //                                          Page Down presses, and the scroll bar's handle
 //                                          dragged from top to bottom in 300 moves; prints the
-//                                          median, 99th percentile and worst frame of each
+//                                          median, 99th percentile and worst frame of each, and
+//                                          the pieces laid out a frame of the drag
 //   wrennet_bench find-text <library dir> <rare> <last> <common>
 //                                          the first article open and its find bar; then, from
 //                                          the start: <rare> typed letter by letter, each key
@@ -426,11 +427,17 @@ int main(int argc, char *argv[])
             QApplication::sendEvent(memo->viewport(), &wheel);
         });
         frames(Frames, [memo](int) { QTest::keyClick(memo, Qt::Key_PageDown); });
+        // The handle held down, as by the pointer, while it moves.
         QScrollBar *bar = memo->verticalScrollBar();
+        bar->setSliderDown(true);
+        const qint64 layoutsBefore = memo->Layouts().LayoutsMade();
         frames(Frames, [bar](int i) {
             bar->setSliderPosition(int(qint64(bar->maximum()) * (i + 1) / Frames));
         });
-        std::printf("\n");
+        const double layoutsPerFrame =
+            double(memo->Layouts().LayoutsMade() - layoutsBefore) / Frames;
+        bar->setSliderDown(false);
+        std::printf("%.1f\n", layoutsPerFrame);
         return 0;
     }
     if (mode == "find") {

@@ -112,10 +112,11 @@ void PieceLayouts::FindStarts(LineCuts &cuts, qsizetype firstPiece, qsizetype pi
     qsizetype k = target;
     while (cuts.starts[size_t(k)] == LineCuts::Unknown)
         --k;
-    if (target - k > FarthestChain) {
+    const qsizetype lead = m_jumpingFar ? 1 : AnchorLead;
+    if (target - k > (m_jumpingFar ? lead : FarthestChain)) {
         // Too far to find every start on the way: a piece a little before the one looked
         // for starts at its cut, the one place where a row may wrap early, out of sight.
-        k = target - AnchorLead;
+        k = target - lead;
         cuts.starts[size_t(k)] = m_doc.NominalPiece(firstPiece + k).start - lineStart;
         cuts.ends[size_t(k - 1)] = cuts.starts[size_t(k)];
     }

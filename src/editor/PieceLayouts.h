@@ -42,6 +42,12 @@ public:
     // second or more: the piece AnchorLead before it starts at its cut instead.
     static constexpr qsizetype FarthestChain = 32;
     static constexpr qsizetype AnchorLead = 2;
+    // While the scroll bar's handle is dragged, a jump of more than one piece is a far one,
+    // with the piece just before the one shown starting at its cut: a drag moves several
+    // pieces a frame, and laying out each on the way would make every frame of it slow. (The
+    // handle shows the top row, so no row above the piece looked for is in sight.) Starts
+    // found so are kept as those of any far jump.
+    void SetJumpingFar(bool far) { m_jumpingFar = far; }
 
     explicit PieceLayouts(const TextDocument &doc) : m_doc(doc) { }
 
@@ -141,4 +147,5 @@ private:
     // By the number of the line's first piece, which edits of other lines shift as a whole.
     mutable std::map<qsizetype, LineCuts> m_cuts;
     mutable qint64 m_made = 0;
+    bool m_jumpingFar = false;
 };

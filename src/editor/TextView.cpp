@@ -27,6 +27,10 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             &TextView::ScrollBarAction);
+    connect(verticalScrollBar(), &QAbstractSlider::sliderPressed, this,
+            [this] { m_layouts.SetJumpingFar(true); });
+    connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
+            [this] { m_layouts.SetJumpingFar(false); });
     ResetLayouts();
     InstallAccessibility();
 }

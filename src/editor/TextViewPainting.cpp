@@ -20,7 +20,7 @@ void TextView::SetMarkedRanges(MarkedRanges find)
     viewport()->update();
 }
 
-void TextView::paintEvent(QPaintEvent *)
+void TextView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
     const QPalette &colours = palette();
@@ -46,6 +46,9 @@ void TextView::paintEvent(QPaintEvent *)
     QTextCharFormat markedFormat;
     markedFormat.setBackground(MarkedBackground);
 
+    // Only the rows in the part to paint are drawn: a piece of a long line has dozens of rows
+    // out of sight, and the caret's blinking repaints a sliver.
+    const QRectF toPaint = event->rect();
     qreal y = top;
     for (qsizetype piece = m_top.piece; piece < m_doc.PieceCount() && y < height; ++piece) {
         QTextLayout *layout = m_layouts.Layout(piece);
@@ -81,7 +84,10 @@ void TextView::paintEvent(QPaintEvent *)
         painter.save();
         if (layout->lineCount() > m_layouts.LineCount(piece))
             painter.setClipRect(QRectF(0, y, viewport()->width(), pieceHeight), Qt::IntersectClip);
-        layout->draw(&painter, origin, formats);
+        // (An empty clip would draw every row.)
+        const QRectF rows = toPaint & QRectF(0, y, viewport()->width(), pieceHeight);
+        if (!rows.isEmpty())
+            layout->draw(&painter, origin, formats, rows);
         if (breakSelected) {
             const QTextLine last = layout->lineAt(layout->lineCount() - 1);
             const QRectF room(PieceLayouts::Margin + last.naturalTextWidth(), y + last.y(),

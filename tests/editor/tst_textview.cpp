@@ -203,6 +203,38 @@ QList<QPair<qsizetype, qreal>> ViewRows(const TextView &view)
     return rows;
 }
 
+// A line of 100 pieces of words, shown in a view 396 pixels wide with a serif font.
+QString ShowLongLine(TextView &view)
+{
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setPixelSize(15);
+    const QString line = MadeLine(
+        100 * TextDocument::PieceLength,
+        QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
+        {QStringLiteral(" ")});
+    view.setFont(font);
+    view.resize(396, 300);
+    view.show();
+    view.SetPlainText(line);
+    return line;
+}
+
+// The rows of line as the view should show them where pieces start at the cuts given (the
+// first is 0): from each cut to the next, as one layout of that stretch at the view's width.
+QList<QPair<qsizetype, qreal>> RowsFromCuts(const TextView &view, const QString &line,
+                                            const QList<qsizetype> &cuts)
+{
+    const qreal width = view.viewport()->width() - 2 * PieceLayouts::Margin;
+    QList<QPair<qsizetype, qreal>> rows;
+    for (qsizetype k = 0; k < cuts.size(); ++k) {
+        const qsizetype end = k + 1 < cuts.size() ? cuts[k + 1] : line.size();
+        for (const auto &[start, x] :
+             WholeLineRows(line.sliced(cuts[k], end - cuts[k]), view.font(), width))
+            rows.append({cuts[k] + start, x});
+    }
+    return rows;
+}
+
 } // namespace
 
 class TextViewTest : public QObject
@@ -1652,17 +1684,8 @@ private slots:
     // the landing, where a piece starts at its cut and the row before it may end early.
     void farJumpIntoALongLine()
     {
-        QFont font(QStringLiteral("DejaVu Serif"));
-        font.setPixelSize(15);
-        const QString line = MadeLine(
-            100 * TextDocument::PieceLength,
-            QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
-            {QStringLiteral(" ")});
         TextView view;
-        view.setFont(font);
-        view.resize(396, 300);
-        view.show();
-        view.SetPlainText(line);
+        const QString line = ShowLongLine(view);
         const qint64 before = view.Layouts().LayoutsMade();
         Play(&view, QStringLiteral("Ctrl+End"));
         QCOMPARE(view.CursorPosition(), line.size());
@@ -1674,11 +1697,50 @@ private slots:
         const qsizetype cutPiece = view.Document().PieceCount() - 1 - PieceLayouts::AnchorLead;
         const qsizetype cut = view.Document().NominalPiece(cutPiece).start;
         QCOMPARE(view.Layouts().PieceAt(cutPiece).start, cut);
-        const qreal width = view.viewport()->width() - 2 * PieceLayouts::Margin;
-        QList<QPair<qsizetype, qreal>> expected = WholeLineRows(line.first(cut), font, width);
-        for (const auto &[start, x] : WholeLineRows(line.sliced(cut), font, width))
-            expected.append({cut + start, x});
-        QCOMPARE(ViewRows(view), expected);
+        QCOMPARE(ViewRows(view), RowsFromCuts(view, line, {0, cut}));
+    }
+
+    // While the scroll bar's handle is dragged through a long line, each stop lays out the
+    // pieces it shows and one before them, not every piece the handle passed; every row still
+    // follows one layout of the line from the last place a piece started at its cut. Let go,
+    // moves find every start on the way again.
+    void handleDraggedThroughALongLine()
+    {
+        TextView view;
+        const QString line = ShowLongLine(view);
+        const PieceLayouts &layouts = view.Layouts();
+        QScrollBar *bar = view.verticalScrollBar();
+        const auto moveTo = [&](int tenths) {
+            const qint64 before = layouts.LayoutsMade();
+            bar->setSliderPosition(bar->maximum() * tenths / 10);
+            view.viewport()->repaint();
+            return layouts.LayoutsMade() - before;
+        };
+
+        // Stops about ten pieces apart: far fewer than a jump that is far without a drag.
+        constexpr int Stops = 5;
+        bar->setSliderDown(true);
+        for (int stop = 1; stop <= Stops; ++stop) {
+            const qint64 made = moveTo(stop);
+            QVERIFY2(made <= 4, qPrintable(QStringLiteral("stop %1: %2 pieces laid out")
+                                               .arg(stop)
+                                               .arg(made)));
+        }
+        bar->setSliderDown(false);
+        QVERIFY(moveTo(Stops + 1) >= 8);
+
+        // The pieces that start at their cut: the first, and one before each stop.
+        const TextDocument &doc = view.Document();
+        QList<qsizetype> known;
+        for (qsizetype piece = 0; piece < doc.PieceCount(); ++piece)
+            if (layouts.PieceStartKnown(piece))
+                known.append(piece);
+        QList<qsizetype> cuts;
+        for (qsizetype piece : known)
+            if (layouts.PieceAt(piece).start == doc.NominalPiece(piece).start)
+                cuts.append(doc.NominalPiece(piece).start);
+        QCOMPARE(cuts.size(), Stops + 1);
+        QCOMPARE(ViewRows(view), RowsFromCuts(view, line, cuts));
     }
 
     void longLineAcrossPieces()
