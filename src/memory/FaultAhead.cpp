@@ -13,8 +13,16 @@
 
 FaultAhead::FaultAhead(char *buffer, std::size_t bytes) : m_buffer(buffer), m_bytes(bytes)
 {
-    if (bytes >= Smallest)
+    if (bytes >= Smallest) {
         m_thread = std::thread(&FaultAhead::Run, this);
+        return;
+    }
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
 }
 
 FaultAhead::~FaultAhead()
