@@ -57,10 +57,20 @@ struct StartUnits
     __m128i longer[Others];
     __m128i asciiAhead[CheckedAhead][2];
     int ahead = 0;
+    __m128i asciiFirst[2];
+    __m128i asciiFar[2];
+    qsizetype farAhead = 0;
 
     StartUnits(const std::vector<char16_t> &startsAlone, const std::vector<char16_t> &startsLonger,
-               const std::vector<std::array<char16_t, 2>> &asciiAheadUnits)
+               const std::vector<std::array<char16_t, 2>> &asciiAheadUnits,
+               std::array<char16_t, 2> asciiFirstUnits, std::array<char16_t, 2> asciiFarUnits,
+               qsizetype farAheadUnits)
+        : farAhead(farAheadUnits)
     {
+        for (size_t c = 0; c < 2; ++c) {
+            asciiFirst[c] = _mm_set1_epi16(short(asciiFirstUnits[c]));
+            asciiFar[c] = _mm_set1_epi16(short(asciiFarUnits[c]));
+        }
         for (size_t c = 0; c < Ones; ++c)
             alone[c] = _mm_set1_epi16(short(c < startsAlone.size() ? startsAlone[c] : 0xFFFF));
         for (size_t c = 0; c < Others; ++c)
@@ -116,9 +126,29 @@ bool ScanBlocks(const StartUnits<Ones, Others> &units, const char16_t *data, qsi
         }
         return Bits(fits) | starts;
     };
-    for (; i + 16 <= to && i + 16 + CheckedAhead <= size; i += 16) {
+    const qsizetype reach = std::max<qsizetype>(CheckedAhead, units.farAhead);
+    for (; i + 16 <= to && i + 16 + reach <= size; i += 16) {
         const __m128i low = Load(data + i);
         const __m128i high = Load(data + i + 8);
+        // Sixteen places and the units up to farAhead past them all ASCII (the two pairs of
+        // loads cover them, farAhead being 15 at most): each unit folds to one, so a match
+        // starting there has the search text's first unit first and its far unit farAhead on.
+        const __m128i farLow = Load(data + i + units.farAhead);
+        const __m128i farHigh = Load(data + i + 8 + units.farAhead);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(
+                _mm_and_si128(_mm_or_si128(_mm_or_si128(low, high), _mm_or_si128(farLow, farHigh)),
+                              nonAsciiBits),
+                zero))
+            == 0xFFFF) {
+            const auto asciiHits = [&](__m128i first, __m128i far) {
+                return Bits(_mm_and_si128(AnyOf(first, units.asciiFirst), AnyOf(far, units.asciiFar)));
+            };
+            const unsigned mask = asciiHits(low, farLow) | asciiHits(high, farHigh) << 8;
+            for (unsigned left = mask; left != 0; left &= left - 1)
+                if (!visit(i + std::countr_zero(left)))
+                    return false;
+            continue;
+        }
         // Most blocks hold none of the first units: one test for all sixteen.
         if (_mm_movemask_epi8(
                 _mm_or_si128(_mm_or_si128(AnyOf(low, units.alone), AnyOf(low, units.longer)),
@@ -148,17 +178,21 @@ FoldedPattern::FoldedPattern(QStringView searchText)
         if (folding.First(unit) == first)
             (folding.FoldsToOne(unit) ? m_startsAlone : m_startsLonger).push_back(unit);
     }
-    // The ASCII units that fold to each of the next few units: at most a letter and its
-    // capital (a unit no ASCII one folds to is left to the units that are not ASCII).
-    for (qsizetype k = 1; k < std::min<qsizetype>(m_folded.size(), CheckedAhead + 1); ++k) {
-        const char16_t wanted = m_folded[k].unicode();
+    // The ASCII units that fold to a unit: at most a letter and its capital (a unit no ASCII
+    // one folds to is left to the units that are not ASCII).
+    const auto asciiFoldingTo = [&folding](char16_t wanted) {
         std::array<char16_t, 2> units{0xFFFF, 0xFFFF};
         size_t found = 0;
         for (char16_t unit = 0; unit < 0x80 && found < 2; ++unit)
             if (folding.First(unit) == wanted)
                 units[found++] = unit;
-        m_asciiAhead.push_back(units);
-    }
+        return units;
+    };
+    for (qsizetype k = 1; k < std::min<qsizetype>(m_folded.size(), CheckedAhead + 1); ++k)
+        m_asciiAhead.push_back(asciiFoldingTo(m_folded[k].unicode()));
+    m_farAhead = std::min<qsizetype>(m_folded.size() - 1, 15);
+    m_asciiFirst = asciiFoldingTo(first);
+    m_asciiFar = asciiFoldingTo(m_folded[m_farAhead].unicode());
 }
 
 qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
@@ -213,11 +247,13 @@ void FoldedPattern::ForEachCandidate(QStringView text, qsizetype from, qsizetype
     const size_t others = m_startsLonger.size();
     bool going = true;
     if (ones <= 2 && others <= 2)
-        going = ScanBlocks(StartUnits<2, 2>(m_startsAlone, m_startsLonger, m_asciiAhead), data,
-                           text.size(), i, to, visit);
+        going = ScanBlocks(StartUnits<2, 2>(m_startsAlone, m_startsLonger, m_asciiAhead,
+                                            m_asciiFirst, m_asciiFar, m_farAhead),
+                           data, text.size(), i, to, visit);
     else if (ones <= VectorCandidates && others <= VectorCandidates)
         going = ScanBlocks(StartUnits<VectorCandidates, VectorCandidates>(
-                               m_startsAlone, m_startsLonger, m_asciiAhead),
+                               m_startsAlone, m_startsLonger, m_asciiAhead, m_asciiFirst,
+                               m_asciiFar, m_farAhead),
                            data, text.size(), i, to, visit);
     if (!going)
         return;

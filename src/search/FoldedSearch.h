@@ -58,4 +58,10 @@ private:
     // For the units after the first, up to three of them, the ASCII units that fold to
     // them (0xFFFF where there are fewer than two).
     std::vector<std::array<char16_t, 2>> m_asciiAhead;
+    // Where the text is all ASCII, a match is a run of units that each fold to the search
+    // text's unit there: the ASCII units that fold to its first unit, and to its unit
+    // m_farAhead units on (at most 15 on), tell most places where none starts.
+    std::array<char16_t, 2> m_asciiFirst{0xFFFF, 0xFFFF};
+    std::array<char16_t, 2> m_asciiFar{0xFFFF, 0xFFFF};
+    qsizetype m_farAhead = 0;
 };

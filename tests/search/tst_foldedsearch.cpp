@@ -135,17 +135,34 @@ private slots:
         QTEST(match.end, "end");
     }
 
-    // Random texts of the letters that fold in unusual ways, breaks and surrogate pairs:
-    // forwards, backwards and from every position, the search finds what the slow reading
-    // finds, wherever the vectorised scan's blocks begin.
-    void agreesWithBruteForce()
+    void agreesWithBruteForce_data()
     {
-        const QStringList pieces = {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("longestText");
+        QTest::addColumn<int>("longestSearch");
+        const QStringList unusual = {
             QStringLiteral("a"),          QStringLiteral("A"),          QStringLiteral("s"),
             QStringLiteral("S"),          QStringLiteral("ß"),          QStringLiteral("\u1E9E"),
             QStringLiteral("\u017F"),     QStringLiteral("\uFB06"),     QStringLiteral("t"),
             QStringLiteral("\r\n"),       QStringLiteral("é"),          QStringLiteral("É"),
             QStringLiteral("\U00010400"), QStringLiteral("\U00010428"), QStringLiteral("x")};
+        QTest::newRow("unusual-folds") << unusual << 80 << 6;
+        // Long runs of ASCII, where the scan looks at a search text's first unit and one up to
+        // fifteen on, with now and then a unit that is not ASCII inside them.
+        QStringList ascii = {QStringLiteral("a"), QStringLiteral("A"),    QStringLiteral("s"),
+                             QStringLiteral("S"), QStringLiteral("t"),    QStringLiteral(" "),
+                             QStringLiteral("x"), QStringLiteral("\r\n"), QStringLiteral("k")};
+        ascii = ascii + ascii + ascii + ascii
+                + QStringList{QStringLiteral("ß"), QStringLiteral("\u212A"), QStringLiteral("é")};
+        QTest::newRow("ascii-runs") << ascii << 300 << 24;
+    }
+    // Random texts: forwards, backwards and from every position, the search finds what the
+    // slow reading finds, wherever the vectorised scan's blocks begin.
+    void agreesWithBruteForce()
+    {
+        QFETCH(QStringList, pieces);
+        QFETCH(int, longestText);
+        QFETCH(int, longestSearch);
         QRandomGenerator random(20261216);
         const auto draw = [&](int count) {
             QString text;
@@ -154,8 +171,16 @@ private slots:
             return text;
         };
         for (int round = 0; round < 300; ++round) {
-            const QString text = draw(random.bounded(1, 80));
-            const QString searchText = draw(random.bounded(1, 6));
+            const QString text = draw(random.bounded(1, longestText));
+            QString searchText = draw(random.bounded(1, longestSearch));
+            // Every other round, a piece of the text in other letter case, so that long
+            // search texts are found too.
+            if (round % 2 == 1) {
+                searchText = text.mid(random.bounded(text.size()), random.bounded(1, longestSearch));
+                for (QChar &unit : searchText)
+                    if (random.bounded(2) == 1)
+                        unit = unit.isUpper() ? unit.toLower() : unit.toUpper();
+            }
             const FoldedPattern pattern(searchText);
             const std::vector<TextMatch> expected = MatchesByBruteForce(text, searchText);
             const QByteArray context = (text + QStringLiteral(" / ") + searchText).toUtf8();
