@@ -77,13 +77,15 @@
 //   top may stand there, and Ctrl+Home does not bring it back; the view's range ends with
 //   the last row at the top. Row-dependent steps are not compared in such a view, as after
 //   a new width above.
-// - Page Up in a paragraph taller than the view: the plain-text edit sometimes moves its
-//   caret a single row up or less and scrolls back to it, staying about where it was,
-//   depending on where its rows fall to a fraction of a pixel (measured: a paragraph of 416
-//   characters in a view 34 pixels wide, its caret on the bottom row; stuck with the top at
-//   rows 86, 96 and 98, a page up from 89, 92 and 95). Where its caret goes a single row up
-//   at most and the view goes up more, the plain-text edit is given the view's caret and
-//   rows.
+// - Page Up in a paragraph taller than the view, or in a view a few rows high: the
+//   plain-text edit sometimes moves its caret a single row up or less and scrolls back to
+//   it, staying about where it was, depending on where its rows fall to a fraction of a
+//   pixel (measured: a paragraph of 416 characters in a view 34 pixels wide, its caret on
+//   the bottom row; stuck with the top at rows 86, 96 and 98, a page up from 89, 92 and 95;
+//   and with one-row paragraphs in a view 54 pixels high, where four more presses left its
+//   top and its caret's row as they were). Where its caret goes a single row up at most,
+//   in such a paragraph or without scrolling, and the view goes up more, the plain-text
+//   edit is given the view's caret and rows.
 // - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
 //   is zoomed by its own function, as much.
 // - Where the rows wrap anew (a new width, a zoom), the view measures the column that
@@ -768,16 +770,19 @@ void Step(Pair &p, Bytes &in)
         const QString editBefore = edit.document()->toPlainText();
         const int editRowBefore = RowOfCaret(edit);
         const int viewTopBefore = view.verticalScrollBar()->value();
+        const int editTopBefore = edit.verticalScrollBar()->value();
         Both([&] { press(&edit); }, [&] { press(&view); });
-        // Page Up in a paragraph taller than the view that took the plain-text edit's caret
-        // a single row up at most, where the view went up more: see above.
+        // Page Up that took the plain-text edit's caret a single row up at most, in a
+        // paragraph taller than the view or without scrolling, where the view went up more:
+        // see above.
         if (pressed == Qt::Key_PageUp && RowOfCaret(edit) + 1 >= editRowBefore
             && view.verticalScrollBar()->value() < viewTopBefore - 1
-            && edit.document()
-                       ->documentLayout()
-                       ->blockBoundingRect(edit.textCursor().block())
-                       .height()
-                   > edit.viewport()->height())
+            && (edit.verticalScrollBar()->value() == editTopBefore
+                || edit.document()
+                           ->documentLayout()
+                           ->blockBoundingRect(edit.textCursor().block())
+                           .height()
+                       > edit.viewport()->height()))
             g_takeViewCaret = true;
         // An undo or redo of the plain-text edit that changed nothing, where the view's did,
         // is followed by another: see above.
