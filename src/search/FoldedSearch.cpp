@@ -141,7 +141,8 @@ bool ScanBlocks(const StartUnits<Ones, Others> &units, const char16_t *data, qsi
                 zero))
             == 0xFFFF) {
             const auto asciiHits = [&](__m128i first, __m128i far) {
-                return Bits(_mm_and_si128(AnyOf(first, units.asciiFirst), AnyOf(far, units.asciiFar)));
+                return Bits(
+                    _mm_and_si128(AnyOf(first, units.asciiFirst), AnyOf(far, units.asciiFar)));
             };
             const unsigned mask = asciiHits(low, farLow) | asciiHits(high, farHigh) << 8;
             for (unsigned left = mask; left != 0; left &= left - 1)
@@ -251,10 +252,10 @@ void FoldedPattern::ForEachCandidate(QStringView text, qsizetype from, qsizetype
                                             m_asciiFirst, m_asciiFar, m_farAhead),
                            data, text.size(), i, to, visit);
     else if (ones <= VectorCandidates && others <= VectorCandidates)
-        going = ScanBlocks(StartUnits<VectorCandidates, VectorCandidates>(
-                               m_startsAlone, m_startsLonger, m_asciiAhead, m_asciiFirst,
-                               m_asciiFar, m_farAhead),
-                           data, text.size(), i, to, visit);
+        going = ScanBlocks(
+            StartUnits<VectorCandidates, VectorCandidates>(
+                m_startsAlone, m_startsLonger, m_asciiAhead, m_asciiFirst, m_asciiFar, m_farAhead),
+            data, text.size(), i, to, visit);
     if (!going)
         return;
 #endif

@@ -208,10 +208,10 @@ QString ShowLongLine(TextView &view)
 {
     QFont font(QStringLiteral("DejaVu Serif"));
     font.setPixelSize(15);
-    const QString line = MadeLine(
-        100 * TextDocument::PieceLength,
-        QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
-        {QStringLiteral(" ")});
+    const QString line =
+        MadeLine(100 * TextDocument::PieceLength,
+                 QStringLiteral("a an the of quiet margin lamp burns extraordinarily").split(u' '),
+                 {QStringLiteral(" ")});
     view.setFont(font);
     view.resize(396, 300);
     view.show();
@@ -532,11 +532,11 @@ private slots:
         QTest::addColumn<QString>("key");
         // Keys that do nothing anywhere: paste, cut, undo and redo with nothing to do.
         const char *const anywhere[] = {"Ctrl+V", "Ctrl+X", "Ctrl+Z", "Ctrl+Shift+Z"};
-        for (const char *key : {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp",
-                                "Ctrl+Home", "Backspace", "Ctrl+Backspace"})
+        for (const char *key : {"Up", "Shift+Up", "Left", "Shift+Left", "Home", "PgUp", "Ctrl+Home",
+                                "Backspace", "Ctrl+Backspace"})
             QTest::addRow("at the start: %s", key) << QStringLiteral("Ctrl+Home") << key;
-        for (const char *key : {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End",
-                                "Delete", "Ctrl+Delete"})
+        for (const char *key :
+             {"Down", "Shift+Down", "Right", "End", "PgDown", "Ctrl+End", "Delete", "Ctrl+Delete"})
             QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
         for (const char *key : anywhere)
             QTest::addRow("at the end: %s", key) << QStringLiteral("Ctrl+End") << key;
@@ -829,8 +829,9 @@ private slots:
             QTest::mouseClick(viewport, Qt::LeftButton, {}, point);
         if (clicks == 4) {
             // A fourth click in a row comes as a double click: it takes the word.
-            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, point, viewport->mapToGlobal(point),
-                                    Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent doubleClick(QEvent::MouseButtonDblClick, point,
+                                    viewport->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                                    {});
             QApplication::sendEvent(viewport, &doubleClick);
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, point);
             QCOMPARE(e.selected(), QStringLiteral("second"));
@@ -889,7 +890,8 @@ private slots:
         // Just left of the column's boundary: nearer the start of a word than its end.
         const auto pointAt = [&](int column) {
             const QString before = e.text().left(column);
-            return PointOfLine(e, 0, 4 + QFontMetrics(e.widget->font()).horizontalAdvance(before) - 1);
+            return PointOfLine(e, 0,
+                               4 + QFontMetrics(e.widget->font()).horizontalAdvance(before) - 1);
         };
         QWidget *viewport = e.widget->viewport();
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, pointAt(4));
@@ -1722,9 +1724,8 @@ private slots:
         bar->setSliderDown(true);
         for (int stop = 1; stop <= Stops; ++stop) {
             const qint64 made = moveTo(stop);
-            QVERIFY2(made <= 4, qPrintable(QStringLiteral("stop %1: %2 pieces laid out")
-                                               .arg(stop)
-                                               .arg(made)));
+            QVERIFY2(made <= 4,
+                     qPrintable(QStringLiteral("stop %1: %2 pieces laid out").arg(stop).arg(made)));
         }
         bar->setSliderDown(false);
         QVERIFY(moveTo(Stops + 1) >= 8);

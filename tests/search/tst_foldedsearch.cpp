@@ -176,7 +176,8 @@ private slots:
             // Every other round, a piece of the text in other letter case, so that long
             // search texts are found too.
             if (round % 2 == 1) {
-                searchText = text.mid(random.bounded(text.size()), random.bounded(1, longestSearch));
+                searchText =
+                    text.mid(random.bounded(text.size()), random.bounded(1, longestSearch));
                 for (QChar &unit : searchText)
                     if (random.bounded(2) == 1)
                         unit = unit.isUpper() ? unit.toLower() : unit.toUpper();
