@@ -2,6 +2,7 @@
 #include "LineBreaks.h"
 
 #include "BreakScan.h"
+#include "HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -123,9 +124,23 @@ QString UniformLineBreaks(QString text)
     return UniformTextBuilder::Whole(std::move(text), UniformTextBuilder(false, false)).text;
 }
 
-QString LfLineBreaks(QString text)
+QString LfLineBreaks(QStringView text)
 {
-    if (!text.contains(u'\r'))
-        return text; // shared, not copied
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QString lf = UnwrittenText(text.size());
+    QChar *out = lf.data();
+    qsizetype copied = 0;
+    const auto copyUpTo = [&](qsizetype end) {
+        std::memcpy(out, text.data() + copied, size_t(end - copied) * sizeof(QChar));
+        out += end - copied;
+    };
+    ForEachBreak(text, [&](qsizetype at, char16_t unit) {
+        if (unit == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+            copyUpTo(at);
+            copied = at + 1;
+        }
+        return true;
+    });
+    copyUpTo(text.size());
+    lf.truncate(out - lf.constData());
+    return lf;
 }

@@ -63,5 +63,6 @@ private:
 };
 
 // The text with every CR LF break made a lone LF, as Linux programs expect text handed to
-// them: on the clipboard, in the X11 selection, in a drag.
-QString LfLineBreaks(QString text);
+// them: on the clipboard, in the X11 selection, in a drag. Made in one pass, a run between
+// two breaks copied at a time.
+QString LfLineBreaks(QStringView text);

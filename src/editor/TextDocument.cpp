@@ -218,7 +218,7 @@ void TextDocument::ReplaceInPlace(qsizetype position, qsizetype length, const QS
 TextDocument::Change TextDocument::Replace(qsizetype position, qsizetype length,
                                            const QString &text)
 {
-    if (position == 0 && length == m_text.size()) {
+    if (ReplacesWhole(position, length)) {
         // The whole text goes: hand it over instead of copying it.
         const qsizetype oldPieces = PieceCount();
         QString removed = std::exchange(m_text, text);

@@ -61,6 +61,12 @@ public:
     };
     // Replaces length characters at position with text.
     Change Replace(qsizetype position, qsizetype length, const QString &text);
+    // Whether that replacement hands the old text over whole instead of writing into it
+    // (anything else sharing the text's buffer then keeps it as it was, for nothing).
+    bool ReplacesWhole(qsizetype position, qsizetype length) const
+    {
+        return position == 0 && length == m_text.size();
+    }
 
 private:
     struct LongLine

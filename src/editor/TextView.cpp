@@ -4,6 +4,7 @@
 #include "TextView.h"
 
 #include "LineBreaks.h"
+#include "OfferedText.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -77,20 +78,37 @@ void SendAccessibleEvent(QAccessibleEvent &&event)
     QAccessible::updateAccessibility(&event);
 }
 
+// What a screen reader is sent of a removed or inserted text: all of it up to
+// MaxReportedChange characters, else its first ones (not splitting a character).
+QString ReportedPart(const QString &text)
+{
+    if (text.size() <= TextView::MaxReportedChange)
+        return text; // shared, not copied
+    qsizetype length = TextView::MaxReportedChange;
+    if (text[length - 1].isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 } // namespace
 
-// Screen readers are told each change with the event class Qt's bridge expects for it: the
-// bridge reads the removed and inserted text of the event it is given.
+// Screen readers are told each change with the event class Qt's bridge expects for it; the
+// bridge sends the removed and inserted text along. A reader speaks a phrase of that at most
+// ("pasted", a typed word), and reads the text itself from the offset it is given, so a
+// change longer than MaxReportedChange is sent with only its first characters: the whole of
+// a 10 MB article in one event kept a listener busy for seconds, a 100 MB one for minutes.
 void TextView::NotifyTextChange(qsizetype position, const QString &removed, const QString &inserted)
 {
     if (QAccessible::isActive() && (!removed.isEmpty() || !inserted.isEmpty())) {
         const int at = int(std::min<qsizetype>(position, INT_MAX));
+        const QString removedPart = ReportedPart(removed);
+        const QString insertedPart = ReportedPart(inserted);
         if (removed.isEmpty())
-            SendAccessibleEvent(QAccessibleTextInsertEvent(this, at, inserted));
+            SendAccessibleEvent(QAccessibleTextInsertEvent(this, at, insertedPart));
         else if (inserted.isEmpty())
-            SendAccessibleEvent(QAccessibleTextRemoveEvent(this, at, removed));
+            SendAccessibleEvent(QAccessibleTextRemoveEvent(this, at, removedPart));
         else
-            SendAccessibleEvent(QAccessibleTextUpdateEvent(this, at, removed, inserted));
+            SendAccessibleEvent(QAccessibleTextUpdateEvent(this, at, removedPart, insertedPart));
     }
     Q_EMIT textChanged();
 }
@@ -114,6 +132,8 @@ void TextView::NotifyCaret(const TextSelection &before, bool always)
             SendAccessibleEvent(QAccessibleTextCursorEvent(
                 this, int(std::min<qsizetype>(m_selection.cursor, INT_MAX))));
     }
+    // An input method places its candidate window at the caret, where it asks for it when told.
+    updateMicroFocus();
     Q_EMIT cursorPositionChanged();
 }
 
@@ -179,7 +199,9 @@ void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reve
 QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text,
                               bool keepPlaces)
 {
+    m_offers.BeforeEdit(m_doc.Text(), position, length, !m_doc.ReplacesWhole(position, length));
     TextDocument::Change change = m_doc.Replace(position, length, text);
+    m_offers.AfterEdit(change.removed);
     // The clicked word or line moves with the text, as a text cursor does: a place in what
     // was removed goes to where it was, and what is inserted there goes before it unless
     // keepPlaces.
@@ -268,10 +290,10 @@ void TextView::SelectAll()
     ShareSelection();
 }
 
-void TextView::Copy() const
+void TextView::Copy()
 {
     if (HasSelection())
-        QGuiApplication::clipboard()->setText(LfLineBreaks(SelectedText()));
+        m_offers.OfferClipboard(m_doc.Text(), m_selection.Start(), m_selection.Length());
 }
 
 void TextView::Cut()
@@ -296,11 +318,9 @@ void TextView::Paste()
 }
 
 // Offers the selection to the X11 primary selection, from which a middle click pastes.
-void TextView::ShareSelection() const
+void TextView::ShareSelection()
 {
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (clipboard->supportsSelection() && HasSelection())
-        clipboard->setText(LfLineBreaks(SelectedText()), QClipboard::Selection);
+    m_offers.OfferSelection(m_doc.Text(), m_selection.Start(), m_selection.Length());
 }
 
 void TextView::RestartBlink()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LineBreaks.h"
+#include "OfferedText.h"
 #include "PieceLayouts.h"
 #include "TextDocument.h"
 #include "TextSelection.h"
@@ -35,6 +36,10 @@ public:
     explicit TextView(QWidget *parent = nullptr);
     ~TextView() override;
 
+    // The most characters of a removed or inserted text that screen readers are sent with
+    // the change; of a longer one, they get its first characters.
+    static constexpr qsizetype MaxReportedChange = 4096;
+
     // Replaces the whole text: the caret goes to the start, the view to the top and the
     // undo history is cleared. The text is kept shared, not copied.
     void SetPlainText(const QString &text);
@@ -65,7 +70,7 @@ public:
     void ReplaceRange(qsizetype position, qsizetype length, const QString &text);
 
     void SelectAll();
-    void Copy() const;
+    void Copy();
     void Cut();
     void Paste();
     void Delete();
@@ -82,6 +87,8 @@ public:
     // an empty rectangle for a position that is not on screen or not in the text.
     QRect CharacterRect(qsizetype position) const;
     qsizetype PositionAt(QPoint point) const;
+    // The positions from the start of the top row on screen to the end of the bottom one.
+    std::pair<qsizetype, qsizetype> PositionsOnScreen() const;
 
     // Ranges of text to mark in a colour of their own, such as the other matches of a
     // search: while painting, the view asks for those that meet the text on screen, from
@@ -151,6 +158,7 @@ private:
     qsizetype PageMoveTarget(bool down);
     void EnsureCursorVisible();
     void Zoom(int steps);
+    void ResetZoom();
     qreal UncoveredHeight() const;
 
     // Caret moves and keys
@@ -166,6 +174,7 @@ private:
     bool HandleMoveKey(QKeyEvent *event);
     qsizetype MoveTarget(QKeySequence::StandardKey move, bool select);
     bool HandleEditKey(QKeyEvent *event);
+    bool HandleZoomKey(QKeyEvent *event);
     void DeleteNextTo(bool forwards, bool word);
 
     // Edits
@@ -186,7 +195,7 @@ private:
     qsizetype ValidPosition(qsizetype position) const;
     void NotifyTextChange(qsizetype position, const QString &removed, const QString &inserted);
     void NotifyCaret(const TextSelection &before, bool always = false);
-    void ShareSelection() const;
+    void ShareSelection();
     void StartDrag();
     void RestartBlink();
 
@@ -194,9 +203,12 @@ private:
     PieceLayouts m_layouts{m_doc};
     TextSelection m_selection;
     UndoHistory m_history;
+    TextOffers m_offers;
     qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
     // How far below the top of the view the caret stood when a run of page moves began.
     std::optional<qreal> m_pageCaretY;
+
+    std::optional<QFont> m_unzoomedFont; // the font before Ctrl zoomed it, if it did
 
     MarkedRanges m_markedRanges;
     int m_coveredBottom = 0;

@@ -3,6 +3,8 @@
 // interfaces.
 #include "TextView.h"
 
+#include "BoundedRangeExtents.h"
+
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -199,4 +201,5 @@ void TextView::InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(TextViewFactory), true);
     (void)installed;
+    BoundRangeExtents();
 }

@@ -2,8 +2,6 @@
 // Dragging the selected text away, and dropping text into the view.
 #include "TextView.h"
 
-#include "LineBreaks.h"
-
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -13,10 +11,8 @@
 void TextView::StartDrag()
 {
     m_dragPending = false;
-    auto *data = new QMimeData;
-    data->setText(LfLineBreaks(SelectedText()));
     auto *drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(m_offers.OfferDrag(m_doc.Text(), m_selection.Start(), m_selection.Length()));
     // Taken now: a drop into this view changes the selection while the drag runs.
     const qsizetype start = m_selection.Start();
     const qsizetype length = m_selection.Length();

@@ -53,6 +53,7 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     if (reveal)
         EnsureCursorVisible();
     viewport()->update();
+    updateMicroFocus(Qt::ImCursorRectangle);
     event->accept();
 }
 

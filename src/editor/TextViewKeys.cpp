@@ -400,9 +400,34 @@ bool TextView::event(QEvent *event)
     return QAbstractScrollArea::event(event);
 }
 
+// Ctrl+plus, Ctrl+minus and Ctrl+0 zoom as Ctrl and the wheel do, for users without a
+// wheel; Ctrl+= is Ctrl+plus without the Shift that plus needs on many keyboards, and the
+// keypad's keys count too.
+bool TextView::HandleZoomKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        Zoom(1);
+        return true;
+    case Qt::Key_Minus:
+        Zoom(-1);
+        return true;
+    case Qt::Key_0:
+        ResetZoom();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TextView::keyPressEvent(QKeyEvent *event)
 {
-    if (HandleMoveKey(event) || HandleEditKey(event)) {
+    if (HandleMoveKey(event) || HandleEditKey(event) || HandleZoomKey(event)) {
         event->accept();
         return;
     }

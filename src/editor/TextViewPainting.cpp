@@ -130,6 +130,13 @@ QRect TextView::CharacterRect(qsizetype position) const
         .toAlignedRect();
 }
 
+std::pair<qsizetype, qsizetype> TextView::PositionsOnScreen() const
+{
+    const QRect area = viewport()->rect();
+    return {VisualLineStart(PositionAt(area.topLeft())),
+            VisualLineEnd(PositionAt(area.bottomRight()))};
+}
+
 qsizetype TextView::PositionAt(QPoint point) const
 {
     // As the plain-text edit finds it, so that clicks and drags land where they land there.

@@ -191,6 +191,8 @@ void TextView::SetTop(VisualLine top)
     viewport()->update();
     // Laying out the top may have been what finds the last pieces.
     RefineScrollRange();
+    // The caret moved on screen: an input method places its candidates by it.
+    updateMicroFocus(Qt::ImCursorRectangle);
 }
 
 // The view measures as the plain-text edit does, so that pages, the caret and clicks land
@@ -437,10 +439,18 @@ void TextView::Zoom(int steps)
 {
     if (steps == 0)
         return;
+    if (!m_unzoomedFont)
+        m_unzoomedFont = font();
     QFont zoomed = font();
     if (zoomed.pixelSize() > 0)
         zoomed.setPixelSize(std::max(1, zoomed.pixelSize() + steps));
     else
         zoomed.setPointSizeF(std::max<qreal>(1, zoomed.pointSizeF() + steps));
     setFont(zoomed);
+}
+
+void TextView::ResetZoom()
+{
+    if (m_unzoomedFont)
+        setFont(*std::exchange(m_unzoomedFont, std::nullopt));
 }

@@ -968,17 +968,39 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("first line\r\ndropped\r\nsecond line"));
     }
 
-    // Ctrl and the wheel make the text larger and smaller.
-    void ctrlWheelZooms()
+    // Ctrl and the wheel, or Ctrl and plus, minus and 0, make the text larger, smaller and
+    // as it was; the text does not scroll. "wheel:N" turns the wheel N notches with Ctrl.
+    void zoom_data()
     {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("wheel-up-two-down-one") << "wheel:2 wheel:-1" << 16;
+        QTest::newRow("ctrl-plus") << "Ctrl++" << 16;
+        QTest::newRow("ctrl-shift-plus") << "Ctrl+Shift++" << 16;
+        QTest::newRow("ctrl-equal-as-plus") << "Ctrl+= Ctrl+=" << 17;
+        QTest::newRow("ctrl-minus") << "Ctrl+-" << 14;
+        QTest::newRow("keypad-plus") << "Ctrl+Num++" << 16;
+        QTest::newRow("ctrl-0-after-keys") << "Ctrl++ Ctrl++ Ctrl+- Ctrl+0" << 15;
+        QTest::newRow("ctrl-0-after-the-wheel") << "wheel:-3 Ctrl+0" << 15;
+        QTest::newRow("ctrl-0-unzoomed") << "Ctrl+0" << 15;
+        QTest::newRow("zoom-after-reset") << "Ctrl+- Ctrl+0 Ctrl++" << 16;
+    }
+    void zoom()
+    {
+        QFETCH(QString, script);
         Editor e = Make(QStringLiteral("lazy"));
+        e.load(QStringLiteral("some text"));
         QFont font = e.widget->font();
         font.setPixelSize(15);
         e.widget->setFont(font);
-        Wheel(e, 240, Qt::ControlModifier);
-        QCOMPARE(e.widget->font().pixelSize(), 17);
-        Wheel(e, -120, Qt::ControlModifier);
-        QCOMPARE(e.widget->font().pixelSize(), 16);
+        for (const QString &step : script.split(u' ')) {
+            if (step.startsWith(u"wheel:"))
+                Wheel(e, 120 * step.mid(6).toInt(), Qt::ControlModifier);
+            else
+                Play(e.widget.get(), step);
+        }
+        QTEST(e.widget->font().pixelSize(), "pixels");
+        QCOMPARE(e.text(), QStringLiteral("some text"));
         QCOMPARE(e.widget->verticalScrollBar()->value(), 0);
     }
 
@@ -1346,6 +1368,19 @@ private slots:
             << "ab"
             << "Shift+Right type:x"
             << QStringList{"selection 0 1", "cursor 1", "update 0 a x", "selection 1 1"};
+        // A long change goes with its first characters only, never half a character.
+        const QString many = QString(TextView::MaxReportedChange, u'a');
+        QTest::newRow("load-long")
+            << ""
+            << "load:" + many + "b" << QStringList{"insert 0 " + many, "cursor 0"};
+        QTest::newRow("reload-long-cut-before-a-pair")
+            << many << "load:" + many.first(many.size() - 1) + QStringLiteral("😀b")
+            << QStringList{"update 0 " + many + " " + many.first(many.size() - 1), "cursor 0"};
+        QTest::newRow("delete-long")
+            << many + "b"
+            << "Ctrl+A Delete"
+            << QStringList{"selection 0 4097", "cursor 4097", "remove 0 " + many, "selection 0 0",
+                           "cursor 0"};
     }
     void accessibilityEvents()
     {
@@ -1538,6 +1573,98 @@ private slots:
         if (QGuiApplication::clipboard()->supportsSelection())
             QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
                      QStringLiteral("one\ntwo\n"));
+    }
+
+    // Selecting and copying hand other programs the text shared, not copied: it is made when
+    // one of them asks. The view's own buffer is then shared with what was offered.
+    void offersCopyNothing()
+    {
+        Editor e = Make(QStringLiteral("lazy"));
+        auto *view = static_cast<TextView *>(e.widget.get());
+        e.load(QStringLiteral("line\r\n").repeated(200000));
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (clipboard->supportsSelection()) {
+            Play(view, QStringLiteral("Ctrl+A"));
+            QVERIFY(!view->PlainText().isDetached());
+        }
+        Play(view, QStringLiteral("Ctrl+A Ctrl+C Ctrl+Home"));
+        QVERIFY(!view->PlainText().isDetached());
+        QCOMPARE(clipboard->text(), QStringLiteral("line\n").repeated(200000));
+    }
+
+    // What other programs read is what was selected or copied, whole, with LF breaks, also
+    // after the text has been edited: ("-" where the X11 selection is not checked: where the
+    // platform has none, or as it stands.)
+    void offersHoldWhatWasSelected_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("text");
+        const QString start = QStringLiteral("one\r\ntwo\r\nthree");
+        QTest::newRow("copy") << "Shift+Down Ctrl+C"
+                              << "one\n"
+                              << "one\n"
+                              << start;
+        QTest::newRow("copy-then-type-elsewhere") << "Shift+Down Ctrl+C Ctrl+End type:x"
+                                                  << "one\n"
+                                                  << "one\n"
+                                                  << start + "x";
+        QTest::newRow("copy-then-type-over-it") << "Shift+Down Ctrl+C type:x"
+                                                << "one\n"
+                                                << "one\n"
+                                                << "xtwo\r\nthree";
+        QTest::newRow("cut") << "Shift+Down Ctrl+X"
+                             << "one\n"
+                             << "one\n"
+                             << "two\r\nthree";
+        QTest::newRow("cut-then-undo") << "Shift+Down Ctrl+X Ctrl+Z"
+                                       << "one\n"
+                                       << "-" << start;
+        QTest::newRow("copy-all-then-delete") << "Ctrl+A Ctrl+C Delete"
+                                              << "one\ntwo\nthree"
+                                              << "one\ntwo\nthree"
+                                              << "";
+        QTest::newRow("paste-own-copy") << "Shift+Down Ctrl+C Ctrl+End Ctrl+V"
+                                        << "one\n"
+                                        << "one\n"
+                                        << start + "one\r\n";
+        QTest::newRow("select-then-type-elsewhere")
+            << "Ctrl+End Shift+Up Shift+Home Ctrl+Home type:x"
+            << "-"
+            << "two\r\nthree"
+            << "x" + start;
+    }
+    void offersHoldWhatWasSelected()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, selection);
+        Editor e = Make(QStringLiteral("lazy"));
+        e.load(QStringLiteral("one\r\ntwo\r\nthree"));
+        QGuiApplication::clipboard()->clear();
+        Play(e.widget.get(), script);
+        QTEST(e.text(), "text");
+        if (clipboard != u"-")
+            QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+        if (selection != u"-" && QGuiApplication::clipboard()->supportsSelection())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
+                     QString(selection).replace(CrLf, QStringLiteral("\n")));
+    }
+
+    // An X11 selection too large to copy on a key press is withdrawn when the text under it
+    // changes; a copy of the same size stays on the clipboard.
+    void largeSelectionWithdrawnOnEdit()
+    {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            QSKIP("the platform has no X11 selection");
+        Editor e = Make(QStringLiteral("lazy"));
+        const QString text = QString(TextOffers::LargestSelectionCopy + 10, u'a');
+        e.load(text);
+        Play(e.widget.get(), QStringLiteral("Ctrl+A Ctrl+C Ctrl+Home type:x"));
+        QCOMPARE(clipboard->text(QClipboard::Selection), QString());
+        QCOMPARE(clipboard->text(), text);
     }
 
     // Pasting, deleting, undoing and redoing megabytes lays out what is on screen, not every
