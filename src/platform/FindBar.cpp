@@ -3,6 +3,7 @@
 
 #include "TextView.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -73,16 +74,28 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_close = NewButton(this, QStringLiteral("关闭"), QStringLiteral("Esc"));
     m_close->setText(QStringLiteral("✕"));
 
+    // The field keeps its width whatever the status beside it says; the status takes the
+    // rest of the row, cut short at its end if it must be.
+    m_field->setFixedWidth(m_field->fontMetrics().averageCharWidth() * 24);
+    m_status->setMinimumWidth(0);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 2, 2);
     row->setSpacing(4);
-    row->addWidget(m_field, 1);
-    row->addWidget(m_status);
+    row->addWidget(m_field);
+    row->addWidget(m_status, 1);
     row->addWidget(m_previous);
     row->addWidget(m_next);
     row->addWidget(m_close);
 
-    connect(m_field, &QLineEdit::textEdited, this, &FindBar::SearchAsTyped);
+    // Any change of the field's text searches, the keyboard's and a screen reader's alike.
+    connect(m_field, &QLineEdit::textChanged, this, &FindBar::SearchAsTyped);
+    // A caret the user moves in the view is where the next typed search begins.
+    connect(m_view, &TextView::cursorPositionChanged, this, [this] {
+        if (!m_selecting)
+            m_typingOrigin = m_view->SelectionStart();
+    });
     connect(m_previous, &QToolButton::clicked, this, &FindBar::FindPrevious);
     connect(m_next, &QToolButton::clicked, this, &FindBar::FindNext);
     connect(m_close, &QToolButton::clicked, this, &FindBar::Close);
@@ -91,7 +104,7 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     connect(m_view, &TextView::textChanged, this, [this] {
         if (!m_search.Done())
             StartSearch(m_search.Forwards() ? m_view->SelectionStart() : m_view->SelectionEnd(),
-                        m_search.Forwards());
+                        m_search.Forwards(), m_typedSearch);
         else if (isVisible())
             StartCounting(NewStint());
         else
@@ -104,9 +117,18 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
 
 void FindBar::Open()
 {
+    QWidget *focus = QApplication::focusWidget();
+    if (!isVisible() || !isAncestorOf(focus))
+        m_openedFrom = focus;
+    m_typingOrigin = m_view->SelectionStart();
+    // What the bar said of an earlier search is not said of this one.
+    m_wrapNote.clear();
+    SetStatus(QString());
     const QString selected = m_view->SelectedText();
-    if (OneLine(selected))
+    if (OneLine(selected)) {
+        const QSignalBlocker searchedBelow(m_field);
         m_field->setText(selected);
+    }
     Place();
     show();
     raise();
@@ -122,10 +144,15 @@ void FindBar::Close()
 {
     FinishSearch();
     m_counting.stop();
+    // The focus goes back before the bar hides: hiding the field that has it would hand it
+    // to the next control in the window first, and a screen reader would announce that.
+    QWidget *back = m_openedFrom && m_openedFrom->isVisible() && !isAncestorOf(m_openedFrom)
+                        ? m_openedFrom.data()
+                        : m_view;
+    back->setFocus(Qt::OtherFocusReason);
     hide();
     m_view->SetMarkedRanges({});
     m_view->SetCoveredBottom(0);
-    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void FindBar::FindNext()
@@ -135,7 +162,7 @@ void FindBar::FindNext()
         return;
     }
     FinishSearch();
-    StartSearch(m_view->SelectionEnd(), true);
+    StartSearch(m_view->SelectionEnd(), true, false);
 }
 
 void FindBar::FindPrevious()
@@ -145,7 +172,7 @@ void FindBar::FindPrevious()
         return;
     }
     FinishSearch();
-    StartSearch(m_view->SelectionStart(), false);
+    StartSearch(m_view->SelectionStart(), false, false);
 }
 
 void FindBar::SearchFromStart()
@@ -156,17 +183,19 @@ void FindBar::SearchFromStart()
     SearchAsTyped(m_field->text());
 }
 
-// Each key typed searches again from the start of the selection, so a longer search text
-// stays on the match it has grown from.
+// Each text typed is searched from where the typing began, as in a browser's find field: a
+// longer search text stays on the match it has grown from, and comes back to an earlier one
+// that only the longer text matches ("STRASS" finds "Straße", which "STRAS" passed over).
 void FindBar::SearchAsTyped(const QString &text)
 {
     m_pattern = FoldedPattern(text);
-    StartSearch(m_view->SelectionStart(), true);
+    StartSearch(m_typingOrigin, true, true);
 }
 
 // The first slice is searched at once: in most texts the match is in it.
-void FindBar::StartSearch(qsizetype from, bool forwards)
+void FindBar::StartSearch(qsizetype from, bool forwards, bool typed)
 {
+    m_typedSearch = typed;
     m_counting.stop();
     m_search.Start(m_view->PlainText(), m_pattern, from, forwards);
     const QDeadlineTimer stint = NewStint();
@@ -197,8 +226,14 @@ void FindBar::ShowFound(const QDeadlineTimer &stint)
     if (search.wrapped)
         m_wrapNote = m_search.Forwards() ? QStringLiteral("已到末尾，从开头继续")
                                          : QStringLiteral("已到开头，从末尾继续");
-    if (search.match.Found())
+    if (search.match.Found()) {
+        m_selecting = true;
         m_view->SetSelection(search.match.start, search.match.end);
+        m_selecting = false;
+        // Enter and F3 move where the next typed text is searched from.
+        if (!m_typedSearch)
+            m_typingOrigin = search.match.start;
+    }
     m_view->viewport()->update();
     // A closed bar says nothing; it searches again when it is opened.
     if (isVisible())
@@ -261,11 +296,16 @@ void FindBar::ShowStatus()
         if (!m_wrapNote.isEmpty() && !m_notFound)
             status = m_wrapNote + QStringLiteral("，") + status;
     }
+    SetStatus(status);
+    m_field->setStyleSheet(m_notFound ? NotFoundStyle : QString());
+}
+
+void FindBar::SetStatus(const QString &status)
+{
     m_status->setText(status);
     // A screen reader reads the field's description out as it changes, and only then.
     if (m_field->accessibleDescription() != status)
         m_field->setAccessibleDescription(status);
-    m_field->setStyleSheet(m_notFound ? NotFoundStyle : QString());
 }
 
 void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,

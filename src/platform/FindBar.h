@@ -8,6 +8,7 @@
 #include <QBasicTimer>
 #include <QDeadlineTimer>
 #include <QFrame>
+#include <QPointer>
 
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,8 @@ public:
     // Shows the bar with the focus in its field, which starts with the view's selection
     // when that is one line, else with the last search.
     void Open();
-    // Hides the bar; the focus returns to the view, the match still selected.
+    // Hides the bar; the focus goes straight back to where the bar was opened from (the view,
+    // or the titles), the match still selected.
     void Close();
     // The match after the selection, or before it; from the end the search wraps round.
     // They work with the last search while the bar is closed as well.
@@ -48,11 +50,12 @@ protected:
 private:
     void Place();
     void SearchAsTyped(const QString &text);
-    void StartSearch(qsizetype from, bool forwards);
+    void StartSearch(qsizetype from, bool forwards, bool typed);
     void FinishSearch();
     void ShowFound(const QDeadlineTimer &stint);
     void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
+    void SetStatus(const QString &status);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
 
@@ -64,7 +67,14 @@ private:
     QToolButton *m_next;
     QToolButton *m_close;
 
+    QPointer<QWidget> m_openedFrom;
+
     FoldedPattern m_pattern;
+    // Where the text typed so far is searched from: where the typing began, so that each text
+    // typed selects its first match from there, whatever the shorter ones matched.
+    qsizetype m_typingOrigin = 0;
+    bool m_selecting = false; // while the bar itself selects a match
+    bool m_typedSearch = false; // whether the search under way is of typed text
     bool m_notFound = false;
     QString m_wrapNote;
     // Searching and counting go on a slice at a time between key presses.

@@ -311,6 +311,35 @@ private slots:
         QCOMPARE(form->Memo1->geometry(), memoArea);
     }
 
+    // Escape gives the focus straight back to where the bar was opened from, the titles or
+    // the article, with no other control taking it on the way (a screen reader would name
+    // each one).
+    void escapeReturnsTheFocus_data()
+    {
+        QTest::addColumn<bool>("fromTheTitles");
+        QTest::newRow("titles") << true;
+        QTest::newRow("article") << false;
+    }
+    void escapeReturnsTheFocus()
+    {
+        QFETCH(bool, fromTheTitles);
+        Fixture f;
+        TForm1 *form = f.form.get();
+        ClickRow(form, 0);
+        QWidget *from = fromTheTitles ? static_cast<QWidget *>(form->ListBox1) : form->Memo1;
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = form->Memo1->FindBarIfMade();
+        QCOMPARE(QApplication::focusWidget(), bar->Field());
+        QList<QWidget *> focused;
+        const auto watch = connect(qApp, &QApplication::focusChanged, this,
+                                   [&focused](QWidget *, QWidget *now) { focused << now; });
+        QTest::keyClick(bar->Field(), Qt::Key_Escape);
+        disconnect(watch);
+        QCOMPARE(focused, QList<QWidget *>{from});
+        QVERIFY(!bar->isVisible());
+    }
+
     void settledStamps_data()
     {
         QTest::addColumn<int>("modifiedAgo");

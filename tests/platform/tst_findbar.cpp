@@ -125,6 +125,19 @@ private slots:
             << "第 1 个，共 3 个" << false;
         QTest::newRow("f3-before-any-search-opens-the-bar")
             << an << 0 << 0 << QStringList{"F3"} << 0 << 0 << "" << true;
+        // Each text typed selects its first match from where the typing began, also one
+        // that a shorter text passed over.
+        QTest::newRow("typed-letters-come-back-to-an-earlier-match")
+            << QStringLiteral("Die Straße ist die STRASSE") << 0 << 0
+            << QStringList{"Ctrl+F", "=S", "=T", "=R", "=A", "=S", "=S", "=E"} << 4 << 10
+            << "第 1 个，共 2 个" << true;
+        QTest::newRow("typed-letters-come-back-to-a-ligature")
+            << QStringLiteral("\uFB01le and file") << 0 << 0
+            << QStringList{"Ctrl+F", "=f", "=i", "=l", "=e"} << 0 << 3 << "第 1 个，共 2 个"
+            << true;
+        QTest::newRow("typing-after-enter-goes-on-from-the-match")
+            << "ab ab abc abc" << 0 << 0 << QStringList{"Ctrl+F", "=ab", "Return", "=c"} << 6 << 9
+            << "第 1 个，共 2 个" << true;
         QTest::newRow("across-a-break-only-when-searched")
             << "end\nnext" << 0 << 0 << QStringList{"Ctrl+F", "=dn"} << 2 << 3 << "找不到" << true;
     }
@@ -148,6 +161,51 @@ private slots:
         QCOMPARE(bar->isVisible(), open);
         QCOMPARE(QApplication::focusWidget(),
                  open ? static_cast<QWidget *>(bar->Field()) : static_cast<QWidget *>(memo.get()));
+    }
+
+    // A screen reader that sets the field's text (dictation, an edit command) searches as
+    // typing does, and Enter then goes on with that text.
+    void textSetByAScreenReaderSearches()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an ox an ox"));
+        Play({"Ctrl+F", "=an"});
+        QAccessibleInterface *field =
+            QAccessible::queryAccessibleInterface(memo->FindBarIfMade()->Field());
+        field->setText(QAccessible::Value, QStringLiteral("ox"));
+        QCOMPARE(memo->SelectedText(), QStringLiteral("ox"));
+        QCOMPARE(memo->SelectionStart(), 3);
+        Play({"Return"});
+        QCOMPARE(memo->SelectionStart(), 9);
+        QCOMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 2 个，共 2 个"));
+    }
+
+    // The bar reopened says nothing of an earlier search, such as a wrap, while it has not
+    // yet found anything.
+    void reopenedBarSaysNothingOld()
+    {
+        const QString text = QString(3 << 20, u'x') + QStringLiteral("needle");
+        const auto memo = ShownMemo(text);
+        Play({"Ctrl+F", "=needle"});
+        FindBar *bar = memo->FindBarIfMade();
+        QTRY_COMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
+        Play({"Return"});
+        QTRY_COMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，第 1 个，共 1 个"));
+        Play({"Escape", "Ctrl+F"});
+        QVERIFY2(!bar->Status().contains(QStringLiteral("已到")), qPrintable(bar->Status()));
+        QTRY_COMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
+    }
+
+    // The field keeps its width whatever the status beside it says.
+    void fieldWidthStaysPut()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an an an an an an an an an an an"));
+        Play({"Ctrl+F"});
+        QLineEdit *field = memo->FindBarIfMade()->Field();
+        const int width = field->width();
+        Play({"=an", "Shift+Return"});
+        QCOMPARE(memo->FindBarIfMade()->Status(),
+                 QStringLiteral("已到开头，从末尾继续，第 12 个，共 12 个"));
+        QCOMPARE(field->width(), width);
     }
 
     // The field turns a light red when nothing is found, and back when something is.
