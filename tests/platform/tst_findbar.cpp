@@ -190,7 +190,8 @@ private slots:
         QTRY_COMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
         Play({"Return"});
         QTRY_COMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，第 1 个，共 1 个"));
-        Play({"Escape", "Ctrl+F"});
+        // From the top, the search takes a while and does not wrap.
+        Play({"Escape", "Ctrl+Home", "Ctrl+F"});
         QVERIFY2(!bar->Status().contains(QStringLiteral("已到")), qPrintable(bar->Status()));
         QTRY_COMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
     }
@@ -205,6 +206,7 @@ private slots:
         Play({"=an", "Shift+Return"});
         QCOMPARE(memo->FindBarIfMade()->Status(),
                  QStringLiteral("已到开头，从末尾继续，第 12 个，共 12 个"));
+        QCoreApplication::processEvents(); // the bar's layout follows the status
         QCOMPARE(field->width(), width);
     }
 
