@@ -3,15 +3,17 @@
 # The program as a screen reader meets it: a listener subscribed to the text events of every
 # application, while a person opens articles and types into the article view. Run by
 # accessibility_end_to_end.sh inside a display and a session bus of its own.
-# usage: accessibility_end_to_end.py <pid of the program>
+# usage: accessibility_end_to_end.py <pid of the program> <its folder, with its library>
 import subprocess
 import sys
+import threading
 import time
 
 import pyatspi
 from gi.repository import GLib
 
 pid = int(sys.argv[1])
+folder = sys.argv[2]
 events = []
 
 
@@ -86,6 +88,23 @@ def check_windows(when):
                            capture_output=True, text=True).stdout.split()
     if len(shown) != 1:
         fail(f"{when}: {len(shown)} windows are shown")
+
+
+def answered_in_time(call, what, seconds=10):
+    """Asks the program something on the accessibility bus; it must answer, not hang."""
+    answer = []
+    asking = threading.Thread(target=lambda: answer.append(call()), daemon=True)
+    asking.start()
+    asking.join(seconds)
+    if not answer:
+        fail(f"no answer within {seconds} s to {what}")
+    return answer[0]
+
+
+def read_selection(which):
+    """What another program reads from the X11 selection or the clipboard."""
+    return subprocess.run(["xclip", "-o", "-selection", which], capture_output=True,
+                          timeout=60).stdout.decode()
 
 
 def click(accessible, dx=0.5, dy=0.5):
@@ -163,6 +182,8 @@ field = wait_for(lambda: find(app, lambda a: a.name == "查找" and a.getRole() 
 if field is None:
     fail("ctrl+F showed no field named 查找")
 subprocess.run(["xdotool", "type", "--delay", "40", "hello"], check=True)
+answered_in_time(lambda: field.queryText().getRangeExtents(0, 2147483647, pyatspi.DESKTOP_COORDS),
+                 "the find field's extents of the range (0, 2147483647)")
 # The event names the field; a screen reader then reads its description, as here.
 told = wait_for(lambda: [e for e in events
                          if e[0] == "object:property-change:accessible-description"
@@ -205,6 +226,50 @@ if not wait_for(lambda: text.getText(0, text.characterCount) == before, 5):
     fail(f"one undo left the text ending {text.getText(start - 10, stop)!r}, "
          "not as before the move")
 check_windows("after a move by drag and drop")
+
+# Middle-click text: the selection made with the keyboard, with LF breaks.
+subprocess.run(["xdotool", "key", "ctrl+Home", "shift+Down", "shift+Down"], check=True)
+start, stop = wait_for(lambda: (lambda s: s if s[1] > s[0] else None)(text.getSelection(0)), 5)
+selected = text.getText(start, stop)
+if "\r\n" not in selected or read_selection("primary") != selected.replace("\r\n", "\n"):
+    fail(f"xclip read {read_selection('primary')!r} from the X11 selection of {selected!r}")
+
+# The long article: a screen reader is told its new text in a bounded event, with offsets
+# and lengths that agree with the text it then reads; it hears the caret move at once after;
+# other programs read it whole, with LF breaks, from the X11 selection and the clipboard;
+# the extents of the range to INT_MAX are answered.
+with open(f"{folder}/txt/{titles.childCount}.txt", "rb") as article:
+    long_text = article.read().decode("utf-8-sig")
+events.clear()
+click(titles.getChildAtIndex(titles.childCount - 1))
+if not wait_for(lambda: text.characterCount == len(long_text), 60):
+    fail(f"the long article did not open: {text.characterCount} characters")
+pump(0.5)
+click(memo, 0.5, 0.2)
+for kind, name, _, offset, length, data in events:
+    if kind.startswith("object:text-changed") and name == "文章":
+        if length != len(data) or length > 4096:
+            fail(f"{kind} at {offset} of {length} carried {len(data)} characters")
+        if kind.endswith("insert") and text.getText(offset, offset + length) != data:
+            fail(f"{kind} at {offset} carried text that is not there")
+subprocess.run(["xdotool", "key", "ctrl+End"], check=True)
+if not wait_for(lambda: [e for e in events if e[0] == "object:text-caret-moved"
+                         and e[3] == len(long_text)], 10):
+    fail("the listener did not hear the caret move to the end of the long article")
+events.clear()
+subprocess.run(["xdotool", "key", "ctrl+a"], check=True)
+if not wait_for(lambda: [e for e in events if e[0] == "object:text-selection-changed"], 10):
+    fail("no selection event for ctrl+A in the long article")
+if read_selection("primary") != long_text.replace("\r\n", "\n"):
+    fail("the X11 selection did not give the whole long article with LF breaks")
+subprocess.run(["xdotool", "key", "ctrl+c"], check=True)
+if not wait_for(lambda: read_selection("clipboard") == long_text.replace("\r\n", "\n"), 10):
+    fail("the clipboard did not give the whole long article with LF breaks")
+extents = answered_in_time(lambda: text.getRangeExtents(0, 2147483647, pyatspi.DESKTOP_COORDS),
+                           "the article view's extents of the range (0, 2147483647)")
+if extents[2] <= 0 or extents[3] <= 0:
+    fail(f"the extents of the whole article are {extents}")
+check_windows("after the long article")
 
 # Still answering: the accessibility bus and the window system both get an answer.
 if application() is None or app.name == "":

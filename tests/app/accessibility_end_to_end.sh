@@ -24,6 +24,14 @@ mkdir -p "$work/program" "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 cp "$program" "$work/program/wrennet"
 cp -r "$library/." "$work/program/"
+# A long article after the bundled ones: 20 MB of lines of text, UTF-8 with its mark.
+printf '长文\r\n' >>"$work/program/List.txt"
+python3 -c '
+import sys
+line = "Every line of the long article says the same, with its number: %07d.\r\n"
+with open(sys.argv[1], "wb") as out:
+    out.write(b"\xef\xbb\xbf" + "".join(line % i for i in range(300000)).encode())
+' "$work/program/txt/$(($(ls "$work/program/txt" | wc -l) + 1)).txt"
 
 start_display 1024x768
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
@@ -42,7 +50,7 @@ done
 sleep 0.5
 
 status=0
-/usr/bin/python3 "$here/accessibility_end_to_end.py" "$pid" || status=$?
+/usr/bin/python3 "$here/accessibility_end_to_end.py" "$pid" "$work/program" || status=$?
 if ! kill -0 "$pid" 2>/dev/null; then
     echo "FAIL: the program ended"
     status=1
