@@ -2,6 +2,7 @@
 #include "LineBreaks.h"
 
 #include "BreakScan.h"
+#include "FaultAhead.h"
 #include "HugePages.h"
 
 #include <algorithm>
@@ -124,23 +125,40 @@ QString UniformLineBreaks(QString text)
     return UniformTextBuilder::Whole(std::move(text), UniformTextBuilder(false, false)).text;
 }
 
+namespace {
+
+// How many units are copied between two reports to the helper that faults pages in ahead.
+constexpr qsizetype FaultAheadStep = qsizetype(1) << 16;
+
+} // namespace
+
 QString LfLineBreaks(QStringView text)
 {
     QString lf = UnwrittenText(text.size());
-    QChar *out = lf.data();
-    qsizetype copied = 0;
-    const auto copyUpTo = [&](qsizetype end) {
-        std::memcpy(out, text.data() + copied, size_t(end - copied) * sizeof(QChar));
-        out += end - copied;
-    };
-    ForEachBreak(text, [&](qsizetype at, char16_t unit) {
-        if (unit == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
-            copyUpTo(at);
-            copied = at + 1;
-        }
-        return true;
-    });
-    copyUpTo(text.size());
-    lf.truncate(out - lf.constData());
+    QChar *const start = lf.data();
+    QChar *out = start;
+    {
+        // The pages of a large text are faulted in beside the copying, a stretch ahead.
+        FaultAhead faulting(reinterpret_cast<char *>(start), size_t(text.size()) * sizeof(QChar));
+        qsizetype copied = 0;
+        qsizetype reported = 0;
+        const auto copyUpTo = [&](qsizetype end) {
+            std::memcpy(out, text.data() + copied, size_t(end - copied) * sizeof(QChar));
+            out += end - copied;
+            if (out - start - reported >= FaultAheadStep) {
+                reported = out - start;
+                faulting.Written(size_t(reported) * sizeof(QChar));
+            }
+        };
+        ForEachBreak(text, [&](qsizetype at, char16_t unit) {
+            if (unit == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') {
+                copyUpTo(at);
+                copied = at + 1;
+            }
+            return true;
+        });
+        copyUpTo(text.size());
+    }
+    lf.truncate(out - start);
     return lf;
 }

@@ -1,14 +1,59 @@
 // SPDX-License-Identifier: MIT
 #include "OfferedText.h"
 
+#include "FaultAhead.h"
+#include "HugePages.h"
 #include "LineBreaks.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStringEncoder>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 const QString PlainText = QStringLiteral("text/plain");
+
+// The text in UTF-8 with LF breaks, written once into a buffer whose pages are faulted in
+// beside the writing: another program reading 100 MB would otherwise wait for a text made in
+// UTF-16 first, then encoded into memory faulted in a page at a time. The text is encoded a
+// block at a time into a small buffer, and copied on from there run by run, each CR that
+// ends a line left out (in UTF-8, no byte of another character is a CR).
+QByteArray Utf8WithLfBreaks(QStringView text)
+{
+    constexpr qsizetype Block = qsizetype(1) << 14;
+    // Three bytes a unit is room for any text; only the part written is ever faulted in.
+    QByteArray bytes(3 * text.size(), Qt::Uninitialized);
+    char *const start = bytes.data();
+    AdviseHugePages(start, size_t(bytes.size()));
+    char *out = start;
+    {
+        FaultAhead faulting(start, size_t(bytes.size()));
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        std::vector<char> encoded(size_t(3 * (Block + 1)));
+        for (qsizetype from = 0; from < text.size();) {
+            qsizetype to = std::min(from + Block, text.size());
+            if (text[to - 1] == u'\r' && to < text.size())
+                ++to; // the LF of a break goes with its CR
+            const char *run = encoded.data();
+            const char *const end =
+                encoder.appendToBuffer(encoded.data(), text.mid(from, to - from));
+            while (run < end) {
+                const auto *cr =
+                    static_cast<const char *>(std::memchr(run, '\r', size_t(end - run)));
+                const char *const stop = cr && cr + 1 < end && cr[1] == '\n' ? cr : end;
+                std::memcpy(out, run, size_t(stop - run));
+                out += stop - run;
+                run = stop == end ? end : stop + 1;
+            }
+            faulting.Written(size_t(out - start));
+            from = to;
+        }
+    }
+    bytes.truncate(out - start);
+    return bytes;
+}
 
 } // namespace
 
@@ -33,10 +78,10 @@ QVariant OfferedText::retrieveData(const QString &mimeType, QMetaType type) cons
 {
     if (mimeType != PlainText)
         return {};
-    const QString text = LfLineBreaks(QStringView(m_text).mid(m_start, m_length));
+    const QStringView range = QStringView(m_text).mid(m_start, m_length);
     if (type.id() == QMetaType::QByteArray)
-        return text.toUtf8();
-    return text;
+        return Utf8WithLfBreaks(range);
+    return LfLineBreaks(range);
 }
 
 bool OfferedText::Shares(const QString &text) const
