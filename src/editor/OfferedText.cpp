@@ -130,13 +130,17 @@ OfferedText *TextOffers::OfferDrag(const QString &text, qsizetype start, qsizety
 
 void TextOffers::BeforeEdit(const QString &text, qsizetype position, qsizetype length, bool inPlace)
 {
-    if (!inPlace)
-        return;
     for (Offer *offer : {&m_selection, &m_clipboard, &m_drag}) {
         OfferedText *data = offer->data;
         if (!data || !data->Shares(text))
             continue;
-        if (data->Holds(text, position, length)) {
+        if (!inPlace) {
+            // The old text is handed over whole, and would live on for an offer of a part of
+            // it: a word copied from one article would keep the whole article in memory
+            // after the next one opens. A range that is most of it keeps it instead.
+            if (data->Length() <= LargestSelectionCopy || 2 * data->Length() < text.size())
+                data->KeepCopy();
+        } else if (data->Holds(text, position, length)) {
             // Let go for now: the edit hands out what it removes, which is this range.
             offer->adopting = true;
             data->Adopt(QString());

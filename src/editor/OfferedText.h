@@ -56,9 +56,9 @@ public:
     // after the drop, when the moved text has been taken away here.
     OfferedText *OfferDrag(const QString &text, qsizetype start, qsizetype length);
 
-    // Around an edit that replaces length characters at position of text; inPlace: whether
-    // the edit writes into text's buffer (else the buffer is handed over whole, and offers
-    // that share it can keep it).
+    // Around an edit that replaces length characters at position of text, or a new text
+    // (0, its whole length); inPlace: whether the edit writes into text's buffer, else the
+    // buffer is handed over whole and the offers that share it may keep it.
     void BeforeEdit(const QString &text, qsizetype position, qsizetype length, bool inPlace);
     void AfterEdit(const QString &removed);
 

@@ -42,6 +42,7 @@ void TextView::SetPlainText(const QString &text)
 {
     const QString old = m_doc.Text(); // shared, not copied
     const TextSelection before = m_selection;
+    m_offers.BeforeEdit(old, 0, old.size(), false);
     m_doc.SetText(text);
     ShowNewText(old, before);
 }
@@ -50,6 +51,7 @@ void TextView::SetPlainText(IndexedText text)
 {
     const QString old = m_doc.Text(); // shared, not copied
     const TextSelection before = m_selection;
+    m_offers.BeforeEdit(old, 0, old.size(), false);
     m_doc.SetText(std::move(text.text), std::move(text.lineStarts));
     ShowNewText(old, before);
 }

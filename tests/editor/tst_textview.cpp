@@ -1590,6 +1590,15 @@ private slots:
         Play(view, QStringLiteral("Ctrl+A Ctrl+C Ctrl+Home"));
         QVERIFY(!view->PlainText().isDetached());
         QCOMPARE(clipboard->text(), QStringLiteral("line\n").repeated(200000));
+
+        // A word copied from a text does not keep the whole of it alive once another opens.
+        Play(view, QStringLiteral("Shift+Right Ctrl+C"));
+        QString old = view->PlainText();
+        e.load(QStringLiteral("another"));
+        QVERIFY(old.isDetached());
+        QCOMPARE(clipboard->text(), QStringLiteral("l"));
+        if (clipboard->supportsSelection())
+            QCOMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("l"));
     }
 
     // What other programs read is what was selected or copied, whole, with LF breaks, also
