@@ -29,6 +29,18 @@ private slots:
         QTest::newRow("backspaces-run-together")
             << QList<Edit>{edit(2, "c", ""), edit(1, "b", "")}
             << K{EditKind::Deleting, EditKind::Deleting} << QStringList{"bc>"};
+        // Delete takes what lies after the step, Backspace what lies before it; a run of
+        // either, or of both at one place, keeps the text in its order (a Backspace, then a
+        // Delete where it left the caret, looks as two Deletes do).
+        QTest::newRow("deletes-run-together")
+            << QList<Edit>{edit(1, "b", ""), edit(1, "c", "")}
+            << K{EditKind::Deleting, EditKind::Deleting} << QStringList{"bc>"};
+        QTest::newRow("delete-then-backspace")
+            << QList<Edit>{edit(1, "b", ""), edit(0, "a", "")}
+            << K{EditKind::Deleting, EditKind::Deleting} << QStringList{"ab>"};
+        QTest::newRow("deleting-elsewhere-starts-a-step")
+            << QList<Edit>{edit(1, "b", ""), edit(5, "x", "")}
+            << K{EditKind::Deleting, EditKind::Deleting} << QStringList{"x>", "b>"};
         QTest::newRow("other-edits-stand-alone")
             << QList<Edit>{edit(0, "", "a"), edit(1, "", "b")}
             << K{EditKind::Other, EditKind::Other} << QStringList{">b", ">a"};
