@@ -20,7 +20,7 @@ QString AppCode;
 namespace {
 
 const QString ProductTitle = QStringLiteral("Wrennet");
-const QString SoftVersion = QStringLiteral("1.0.20131109");
+const QString SoftVersion = QStringLiteral(WRENNET_VERSION);
 const QString PublisherHost = QStringLiteral(WRENNET_PUBLISHER_HOST);
 
 const TForm::WindowFont DesignWindowFont{
