@@ -3,6 +3,7 @@
 
 #include "TextView.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -53,10 +54,22 @@ bool OneLine(const QString &text)
     return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
 }
 
+// A QFrame is a "frame" to a screen reader, the role of a top-level window. Orca takes the
+// outermost frame above a control for its window; the bar, never active as a window is, then
+// kept the field's focus from being followed or spoken, and the focus back in the view was not
+// spoken either, as the reader had never left it. The bar is a plain container, as a QWidget is.
+QAccessibleInterface *FindBarFactory(const QString &, QObject *object)
+{
+    auto *bar = qobject_cast<FindBar *>(object);
+    return bar ? new QAccessibleWidget(bar, QAccessible::Client) : nullptr;
+}
+
 } // namespace
 
 FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->viewport())
 {
+    static const bool installed = (QAccessible::installFactory(FindBarFactory), true);
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("FindBar"));
     setAccessibleName(QStringLiteral("查找栏"));
     setFrameShape(QFrame::StyledPanel);

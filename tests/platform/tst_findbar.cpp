@@ -302,6 +302,33 @@ private slots:
         QCOMPARE(memo->SelectionStart(), (3 << 20) + 7);
     }
 
+    // A screen reader takes a frame above a control for the control's window, and follows
+    // the focus only in the window that is active: between the bar's controls and the view
+    // there is none.
+    void barIsNoWindowToAReader()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        Play({"Ctrl+F"});
+        FindBar *bar = memo->FindBarIfMade();
+        QList<QWidget *> controls{bar->Field()};
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            controls << button;
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(memo.get());
+        for (QWidget *control : controls) {
+            QStringList above;
+            QAccessibleInterface *up = QAccessible::queryAccessibleInterface(control)->parent();
+            for (; up && up != view; up = up->parent()) {
+                const QAccessible::Role role = up->role();
+                if (role == QAccessible::Border || role == QAccessible::Window
+                    || role == QAccessible::Dialog)
+                    above << up->text(QAccessible::Name);
+            }
+            QVERIFY2(up == view, qPrintable(control->accessibleName()));
+            QVERIFY2(above.isEmpty(), qPrintable(control->accessibleName() + QStringLiteral(": ")
+                                                 + above.join(u',')));
+        }
+    }
+
     // A screen reader finds the bar's parts by name and hears the count as it changes.
     void accessibility()
     {
