@@ -138,18 +138,21 @@ void FindBar::Open()
     m_wrapNote.clear();
     SetStatus(QString());
     const QString selected = m_view->SelectedText();
-    if (OneLine(selected)) {
-        const QSignalBlocker searchedBelow(m_field);
-        m_field->setText(selected);
-    }
     Place();
     show();
     raise();
     m_view->SetCoveredBottom(height());
     m_view->SetMarkedRanges(
         [this](qsizetype from, qsizetype to, auto &ranges) { MarkOtherMatches(from, to, ranges); });
-    m_field->selectAll();
+    // The focus moves before the field's text changes: a screen reader that hears of the
+    // caret moving in a field that has the focus quietly takes that field for the focus, and
+    // then has nothing to say when the focus event comes, not even the field's name.
     m_field->setFocus(Qt::ShortcutFocusReason);
+    if (OneLine(selected)) {
+        const QSignalBlocker searchedBelow(m_field);
+        m_field->setText(selected);
+    }
+    m_field->selectAll();
     SearchAsTyped(m_field->text());
 }
 

@@ -329,6 +329,60 @@ private slots:
         }
     }
 
+    // The field has the focus before its text changes, whether the bar opens with the view's
+    // selection in it or with the last search: a screen reader that hears of the field's caret
+    // moving or its text changing before the focus event takes the field for the focus without
+    // a word, and then does not name it. (The field selects its text as it takes the focus,
+    // before Qt tells of the focus, as every line edit given the focus by a shortcut does; a
+    // selection alone moves no reader's focus.)
+    void focusBeforeTheFieldsText_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("selection-put-in-the-field") << QStringList{"Shift+End"} << true;
+        QTest::newRow("last-search-kept") << QStringList{"Ctrl+F", "=an", "Escape", "End"} << false;
+        QTest::newRow("match-put-in-the-field-again")
+            << QStringList{"Ctrl+F", "=an", "Escape"} << true;
+        QTest::newRow("reopened-with-a-new-selection")
+            << QStringList{"Ctrl+F", "=an", "Escape", "Home", "Shift+Right"} << true;
+    }
+    void focusBeforeTheFieldsText()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(bool, filled);
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        // The bar and its field are made by the first Ctrl+F.
+        memo->OpenFindBar();
+        Play({"Escape"});
+        memo->FindBarIfMade()->Field()->clear();
+        Play(before);
+        static QList<QAccessible::Event> fieldEvents;
+        static QObject *field = nullptr;
+        field = memo->FindBarIfMade()->Field();
+        fieldEvents.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->object() == field)
+                fieldEvents << event->type();
+        });
+        SetAccessibilityActive(true);
+        Play({"Ctrl+F"});
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        const qsizetype focus = fieldEvents.indexOf(QAccessible::Focus);
+        QVERIFY2(focus >= 0, "no focus event for the field");
+        const QList<QAccessible::Event> moving{QAccessible::TextCaretMoved,
+                                               QAccessible::TextInserted, QAccessible::TextRemoved,
+                                               QAccessible::TextUpdated};
+        for (qsizetype i = 0; i < focus; ++i)
+            QVERIFY2(!moving.contains(fieldEvents[i]),
+                     qPrintable(QStringLiteral("event 0x%1 of the field before its focus")
+                                    .arg(int(fieldEvents[i]), 0, 16)));
+        // The text put in the field is told after the focus.
+        QCOMPARE(fieldEvents.mid(focus).contains(QAccessible::TextUpdated)
+                     || fieldEvents.mid(focus).contains(QAccessible::TextInserted),
+                 filled);
+    }
+
     // A screen reader finds the bar's parts by name and hears the count as it changes.
     void accessibility()
     {
