@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -63,6 +64,50 @@ QAccessibleInterface *FindBarFactory(const QString &, QObject *object)
     auto *bar = qobject_cast<FindBar *>(object);
     return bar ? new QAccessibleWidget(bar, QAccessible::Client) : nullptr;
 }
+
+// What a screen reader is shown when the status changes: a notification, which it reads out
+// as it appears. The field's description changes with the status too, but this Qt tells of
+// that change without the new text, and Orca has nothing to say. It is an object of its own,
+// drawn nowhere, not the status label, so that showing the bar announces nothing.
+class StatusAnnouncement : public QAccessibleInterface
+{
+public:
+    explicit StatusAnnouncement(QLabel *status) : m_status(status) { }
+
+    bool isValid() const override { return m_status; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_status ? m_status->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return m_status ? QAccessible::queryAccessibleInterface(m_status->parentWidget()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text which) const override
+    {
+        return which == QAccessible::Name && m_status ? m_status->text() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        return m_status ? QRect(m_status->mapToGlobal(QPoint(0, 0)), m_status->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_status || !m_status->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<QLabel> m_status;
+};
 
 } // namespace
 
@@ -128,6 +173,12 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     hide();
 }
 
+FindBar::~FindBar()
+{
+    if (m_announcement)
+        QAccessible::deleteAccessibleInterface(m_announcement);
+}
+
 void FindBar::Open()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -153,7 +204,10 @@ void FindBar::Open()
         m_field->setText(selected);
     }
     m_field->selectAll();
+    m_opening = true;
     SearchAsTyped(m_field->text());
+    m_opening = false;
+    m_announced = Status();
 }
 
 void FindBar::Close()
@@ -319,9 +373,27 @@ void FindBar::ShowStatus()
 void FindBar::SetStatus(const QString &status)
 {
     m_status->setText(status);
-    // A screen reader reads the field's description out as it changes, and only then.
+    // A screen reader reads the field's description with the field, when it gets the focus;
+    // a status that changes while the field has it is announced.
     if (m_field->accessibleDescription() != status)
         m_field->setAccessibleDescription(status);
+    if (!m_opening && isVisible() && m_field->hasFocus())
+        Announce(status);
+}
+
+// Tells a screen reader a new status, once: none that is empty or only says that the count
+// goes on, which would be read out at every key typed in a long text.
+void FindBar::Announce(const QString &status)
+{
+    if (!QAccessible::isActive() || status.isEmpty() || status == m_announced
+        || (!m_counter.Done() && !m_notFound))
+        return;
+    m_announced = status;
+    if (!m_announcement)
+        m_announcement = QAccessible::registerAccessibleInterface(new StatusAnnouncement(m_status));
+    QAccessibleEvent shown(QAccessible::accessibleInterface(m_announcement),
+                           QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,

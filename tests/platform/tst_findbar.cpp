@@ -383,6 +383,67 @@ private slots:
                  filled);
     }
 
+    // A status that changes while the field has the focus is shown to a screen reader as a
+    // notification, which it reads out at once. Opening the bar shows none, as the reader
+    // reads the status with the field when it gets the focus; a status is told once.
+    void statusAnnounced_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("typed") << QStringList{"Ctrl+F", "=a", "=n"}
+                               << QStringList{"第 1 个，共 3 个"};
+        QTest::newRow("count-changed-by-a-letter")
+            << QStringList{"Ctrl+F", "=b", "Backspace", "=a"}
+            << QStringList{"第 1 个，共 1 个", "第 1 个，共 3 个"};
+        QTest::newRow("enter-goes-on") << QStringList{"Ctrl+F", "=an", "Return"}
+                                       << QStringList{"第 1 个，共 3 个", "第 2 个，共 3 个"};
+        QTest::newRow("nothing-found")
+            << QStringList{"Ctrl+F", "=anx"} << QStringList{"第 1 个，共 3 个", "找不到"};
+        QTest::newRow("opening-with-the-selection")
+            << QStringList{"Shift+Right", "Shift+Right", "Ctrl+F"} << QStringList{};
+        QTest::newRow("closed") << QStringList{"Ctrl+F", "=an", "Escape", "F3"}
+                                << QStringList{"第 1 个，共 3 个"};
+    }
+    void statusAnnounced()
+    {
+        QFETCH(QStringList, steps);
+        const auto memo = ShownMemo(QStringLiteral("an ban an"));
+        static QStringList told;
+        told.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *shown = event->accessibleInterface();
+            if (event->type() == QAccessible::ObjectShow && shown
+                && shown->role() == QAccessible::Notification)
+                told << shown->text(QAccessible::Name);
+        });
+        SetAccessibilityActive(true);
+        Play(steps);
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QTEST(told, "told");
+    }
+
+    // A count that takes a while is told once it is done, not while it goes on.
+    void longCountAnnouncedWhenDone()
+    {
+        const auto memo = ShownMemo(QString(3 << 20, u'x') + QStringLiteral("needle"));
+        Play({"Ctrl+F"});
+        static QStringList told;
+        told.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *shown = event->accessibleInterface();
+            if (event->type() == QAccessible::ObjectShow && shown
+                && shown->role() == QAccessible::Notification)
+                told << shown->text(QAccessible::Name);
+        });
+        SetAccessibilityActive(true);
+        Play({"=needle"});
+        QTRY_COMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 1 个，共 1 个"));
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QCOMPARE(told, QStringList{"第 1 个，共 1 个"});
+    }
+
     // A screen reader finds the bar's parts by name and hears the count as it changes.
     void accessibility()
     {
