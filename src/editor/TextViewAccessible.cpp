@@ -122,7 +122,24 @@ public:
         qsizetype windowEnd = piece.end;
         if (piece.end == doc.LineEnd(piece.line) && piece.line + 1 < doc.LineCount())
             windowEnd = doc.LineStart(piece.line + 1); // the line's break belongs to it
-        if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        if (type == QAccessible::LineBoundary) {
+            // A line is a row on screen, as in the plain-text edit: a reader moving down
+            // a paragraph reads the row the caret went to, not the whole paragraph again.
+            // The rows follow one another without a gap, the space a row wraps at and the
+            // line's break belonging to the row before them, so a reader stepping from row
+            // to row by the text after one meets every row once.
+            const VisualLine row = layouts.LineOfPosition(offset);
+            const QTextLine line = layouts.Layout(row.piece)->lineAt(row.line);
+            const qsizetype rowStart = layouts.FromLayout(row.piece, line.textStart());
+            const qsizetype rowEnd =
+                row.line + 1 < layouts.LineCount(row.piece)
+                    ? layouts.FromLayout(row.piece, line.textStart() + line.textLength())
+                    : windowEnd;
+            *start = int(rowStart);
+            *end = int(rowEnd);
+            return all.mid(rowStart, rowEnd - rowStart);
+        }
+        if (type == QAccessible::ParagraphBoundary) {
             *start = int(piece.start);
             *end = int(windowEnd);
             return all.mid(piece.start, windowEnd - piece.start);

@@ -3,6 +3,7 @@
 
 #include "TextView.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -53,10 +55,66 @@ bool OneLine(const QString &text)
     return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
 }
 
+// A QFrame is a "frame" to a screen reader, the role of a top-level window. Orca takes the
+// outermost frame above a control for its window; the bar, never active as a window is, then
+// kept the field's focus from being followed or spoken, and the focus back in the view was not
+// spoken either, as the reader had never left it. The bar is a plain container, as a QWidget is.
+QAccessibleInterface *FindBarFactory(const QString &, QObject *object)
+{
+    auto *bar = qobject_cast<FindBar *>(object);
+    return bar ? new QAccessibleWidget(bar, QAccessible::Client) : nullptr;
+}
+
+// What a screen reader is shown when the status changes: a notification, which it reads out
+// as it appears. The field's description changes with the status too, but this Qt tells of
+// that change without the new text, and Orca has nothing to say. It is an object of its own,
+// drawn nowhere, not the status label, so that showing the bar announces nothing.
+class StatusAnnouncement : public QAccessibleInterface
+{
+public:
+    explicit StatusAnnouncement(QLabel *status) : m_status(status) { }
+
+    bool isValid() const override { return m_status; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override
+    {
+        return m_status ? m_status->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface *parent() const override
+    {
+        return m_status ? QAccessible::queryAccessibleInterface(m_status->parentWidget()) : nullptr;
+    }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QString text(QAccessible::Text which) const override
+    {
+        return which == QAccessible::Name && m_status ? m_status->text() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override
+    {
+        return m_status ? QRect(m_status->mapToGlobal(QPoint(0, 0)), m_status->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !m_status || !m_status->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<QLabel> m_status;
+};
+
 } // namespace
 
 FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->viewport())
 {
+    static const bool installed = (QAccessible::installFactory(FindBarFactory), true);
+    Q_UNUSED(installed);
     setObjectName(QStringLiteral("FindBar"));
     setAccessibleName(QStringLiteral("查找栏"));
     setFrameShape(QFrame::StyledPanel);
@@ -115,6 +173,12 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     hide();
 }
 
+FindBar::~FindBar()
+{
+    if (m_announcement)
+        QAccessible::deleteAccessibleInterface(m_announcement);
+}
+
 void FindBar::Open()
 {
     QWidget *focus = QApplication::focusWidget();
@@ -125,19 +189,25 @@ void FindBar::Open()
     m_wrapNote.clear();
     SetStatus(QString());
     const QString selected = m_view->SelectedText();
-    if (OneLine(selected)) {
-        const QSignalBlocker searchedBelow(m_field);
-        m_field->setText(selected);
-    }
     Place();
     show();
     raise();
     m_view->SetCoveredBottom(height());
     m_view->SetMarkedRanges(
         [this](qsizetype from, qsizetype to, auto &ranges) { MarkOtherMatches(from, to, ranges); });
-    m_field->selectAll();
+    // The focus moves before the field's text changes: a screen reader that hears of the
+    // caret moving in a field that has the focus quietly takes that field for the focus, and
+    // then has nothing to say when the focus event comes, not even the field's name.
     m_field->setFocus(Qt::ShortcutFocusReason);
+    if (OneLine(selected)) {
+        const QSignalBlocker searchedBelow(m_field);
+        m_field->setText(selected);
+    }
+    m_field->selectAll();
+    m_opening = true;
     SearchAsTyped(m_field->text());
+    m_opening = false;
+    m_announced = Status();
 }
 
 void FindBar::Close()
@@ -303,9 +373,27 @@ void FindBar::ShowStatus()
 void FindBar::SetStatus(const QString &status)
 {
     m_status->setText(status);
-    // A screen reader reads the field's description out as it changes, and only then.
+    // A screen reader reads the field's description with the field, when it gets the focus;
+    // a status that changes while the field has it is announced.
     if (m_field->accessibleDescription() != status)
         m_field->setAccessibleDescription(status);
+    if (!m_opening && isVisible() && m_field->hasFocus())
+        Announce(status);
+}
+
+// Tells a screen reader a new status, once: none that is empty or only says that the count
+// goes on, which would be read out at every key typed in a long text.
+void FindBar::Announce(const QString &status)
+{
+    if (!QAccessible::isActive() || status.isEmpty() || status == m_announced
+        || (!m_counter.Done() && !m_notFound))
+        return;
+    m_announced = status;
+    if (!m_announcement)
+        m_announcement = QAccessible::registerAccessibleInterface(new StatusAnnouncement(m_status));
+    QAccessibleEvent shown(QAccessible::accessibleInterface(m_announcement),
+                           QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,

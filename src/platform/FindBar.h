@@ -5,6 +5,7 @@
 #include "MatchCounter.h"
 #include "StepwiseSearch.h"
 
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QDeadlineTimer>
 #include <QFrame>
@@ -25,6 +26,7 @@ class FindBar : public QFrame
 
 public:
     explicit FindBar(TextView *view);
+    ~FindBar() override;
 
     // Shows the bar with the focus in its field, which starts with the view's selection
     // when that is one line, else with the last search.
@@ -56,6 +58,7 @@ private:
     void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
     void SetStatus(const QString &status);
+    void Announce(const QString &status);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
 
@@ -68,6 +71,12 @@ private:
     QToolButton *m_close;
 
     QPointer<QWidget> m_openedFrom;
+    // What a screen reader reads a new status from (see Announce), made when first needed,
+    // and the status last told. A bar being opened tells nothing: the reader reads the status
+    // with the field, as its description, when the field gets the focus.
+    QAccessible::Id m_announcement = 0;
+    QString m_announced;
+    bool m_opening = false;
 
     FoldedPattern m_pattern;
     // Where the text typed so far is searched from: where the typing began, so that each text

@@ -1236,6 +1236,76 @@ private slots:
         QCOMPARE(e.text(), QStringLiteral("Zone two\r\nthree"));
     }
 
+    void linesAreRows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        const QString paragraph = QStringLiteral(
+            "The titles are on the left. Click one and its article appears on the right. The "
+            "arrow keys, Home, End, Page Up and Page Down move between titles.");
+        QTest::newRow("short-lines") << QStringLiteral("one\r\ntwo three\r\n\r\nfour") << false;
+        QTest::newRow("wrapped-paragraph")
+            << QStringLiteral("Welcome\r\n\r\n") + paragraph + CrLf + paragraph << true;
+        QTest::newRow("chinese-paragraph")
+            << QString(4, u'x') + CrLf
+                   + QStringLiteral(
+                       "冰化了，小河又开始说话。它先是很小声，像刚睡醒的孩子，在石头缝里"
+                       "嘀嘀咕咕。过了几天，山上的雪水下来了，它的声音就大了，一路跑过"
+                       "竹林，跑过田埂，跑到村口那座旧石桥下面。")
+            << true;
+        QTest::newRow("paragraph-longer-than-a-piece")
+            << MadeLine(3 * TextDocument::PieceLength, {"word", "line", "row"}, {" "}) << true;
+    }
+    // A screen reader's line is a row on screen, as the plain-text edit gives it: a reader
+    // going down a paragraph reads the row the caret is on, not the paragraph again. The
+    // view's rows hold every offset, the space a row wraps at and a line's break with the row
+    // before them, so the rows read one after another make up the whole text.
+    void linesAreRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        QStringList rows[2];
+        for (int k = 0; k < 2; ++k) {
+            const bool view = k == 1;
+            Editor e = Make(QString::fromLatin1(Kinds[k]));
+            e.load(text);
+            QAccessibleTextInterface *reader =
+                QAccessible::queryAccessibleInterface(e.widget.get())->textInterface();
+            const int count = reader->characterCount();
+            QList<int> starts;
+            for (int offset = 0; offset <= count; ++offset) {
+                int start = 0;
+                int end = 0;
+                const QString row =
+                    reader->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+                if (view)
+                    QVERIFY2(
+                        start <= offset && (offset < end || offset == count),
+                        qPrintable(QStringLiteral("%1-%2 at %3").arg(start).arg(end).arg(offset)));
+                if (!starts.contains(start)) {
+                    starts << start;
+                    rows[k] << row.trimmed();
+                }
+            }
+            if (!view)
+                continue;
+            int start = 0;
+            int end = 0;
+            QString read = reader->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+            for (int previousEnd = end;; previousEnd = end) {
+                const QString next =
+                    reader->textAfterOffset(start, QAccessible::LineBoundary, &start, &end);
+                if (start < 0)
+                    break;
+                QCOMPARE(start, previousEnd);
+                read += next;
+            }
+            QCOMPARE(read, text);
+        }
+        QCOMPARE(rows[1], rows[0]);
+        QCOMPARE(rows[0].size() > text.count(CrLf) + 1, wraps);
+    }
+
     // A line of several laid-out pieces moves, selects and edits as one line.
     void rowsShrinkUnderTheTop_data()
     {

@@ -302,6 +302,148 @@ private slots:
         QCOMPARE(memo->SelectionStart(), (3 << 20) + 7);
     }
 
+    // A screen reader takes a frame above a control for the control's window, and follows
+    // the focus only in the window that is active: between the bar's controls and the view
+    // there is none.
+    void barIsNoWindowToAReader()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        Play({"Ctrl+F"});
+        FindBar *bar = memo->FindBarIfMade();
+        QList<QWidget *> controls{bar->Field()};
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            controls << button;
+        QAccessibleInterface *view = QAccessible::queryAccessibleInterface(memo.get());
+        for (QWidget *control : controls) {
+            QStringList above;
+            QAccessibleInterface *up = QAccessible::queryAccessibleInterface(control)->parent();
+            for (; up && up != view; up = up->parent()) {
+                const QAccessible::Role role = up->role();
+                if (role == QAccessible::Border || role == QAccessible::Window
+                    || role == QAccessible::Dialog)
+                    above << up->text(QAccessible::Name);
+            }
+            QVERIFY2(up == view, qPrintable(control->accessibleName()));
+            QVERIFY2(above.isEmpty(), qPrintable(control->accessibleName() + QStringLiteral(": ")
+                                                 + above.join(u',')));
+        }
+    }
+
+    // The field has the focus before its text changes, whether the bar opens with the view's
+    // selection in it or with the last search: a screen reader that hears of the field's caret
+    // moving or its text changing before the focus event takes the field for the focus without
+    // a word, and then does not name it. (The field selects its text as it takes the focus,
+    // before Qt tells of the focus, as every line edit given the focus by a shortcut does; a
+    // selection alone moves no reader's focus.)
+    void focusBeforeTheFieldsText_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("selection-put-in-the-field") << QStringList{"Shift+End"} << true;
+        QTest::newRow("last-search-kept") << QStringList{"Ctrl+F", "=an", "Escape", "End"} << false;
+        QTest::newRow("match-put-in-the-field-again")
+            << QStringList{"Ctrl+F", "=an", "Escape"} << true;
+        QTest::newRow("reopened-with-a-new-selection")
+            << QStringList{"Ctrl+F", "=an", "Escape", "Home", "Shift+Right"} << true;
+    }
+    void focusBeforeTheFieldsText()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(bool, filled);
+        const auto memo = ShownMemo(QStringLiteral("an an"));
+        // The bar and its field are made by the first Ctrl+F.
+        memo->OpenFindBar();
+        Play({"Escape"});
+        memo->FindBarIfMade()->Field()->clear();
+        Play(before);
+        static QList<QAccessible::Event> fieldEvents;
+        static QObject *field = nullptr;
+        field = memo->FindBarIfMade()->Field();
+        fieldEvents.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->object() == field)
+                fieldEvents << event->type();
+        });
+        SetAccessibilityActive(true);
+        Play({"Ctrl+F"});
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        const qsizetype focus = fieldEvents.indexOf(QAccessible::Focus);
+        QVERIFY2(focus >= 0, "no focus event for the field");
+        const QList<QAccessible::Event> moving{QAccessible::TextCaretMoved,
+                                               QAccessible::TextInserted, QAccessible::TextRemoved,
+                                               QAccessible::TextUpdated};
+        for (qsizetype i = 0; i < focus; ++i)
+            QVERIFY2(!moving.contains(fieldEvents[i]),
+                     qPrintable(QStringLiteral("event 0x%1 of the field before its focus")
+                                    .arg(int(fieldEvents[i]), 0, 16)));
+        // The text put in the field is told after the focus.
+        QCOMPARE(fieldEvents.mid(focus).contains(QAccessible::TextUpdated)
+                     || fieldEvents.mid(focus).contains(QAccessible::TextInserted),
+                 filled);
+    }
+
+    // A status that changes while the field has the focus is shown to a screen reader as a
+    // notification, which it reads out at once. Opening the bar shows none, as the reader
+    // reads the status with the field when it gets the focus; a status is told once.
+    void statusAnnounced_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("typed") << QStringList{"Ctrl+F", "=a", "=n"}
+                               << QStringList{"第 1 个，共 3 个"};
+        QTest::newRow("count-changed-by-a-letter")
+            << QStringList{"Ctrl+F", "=b", "Backspace", "=a"}
+            << QStringList{"第 1 个，共 1 个", "第 1 个，共 3 个"};
+        QTest::newRow("enter-goes-on") << QStringList{"Ctrl+F", "=an", "Return"}
+                                       << QStringList{"第 1 个，共 3 个", "第 2 个，共 3 个"};
+        QTest::newRow("nothing-found")
+            << QStringList{"Ctrl+F", "=anx"} << QStringList{"第 1 个，共 3 个", "找不到"};
+        QTest::newRow("opening-with-the-selection")
+            << QStringList{"Shift+Right", "Shift+Right", "Ctrl+F"} << QStringList{};
+        QTest::newRow("closed") << QStringList{"Ctrl+F", "=an", "Escape", "F3"}
+                                << QStringList{"第 1 个，共 3 个"};
+    }
+    void statusAnnounced()
+    {
+        QFETCH(QStringList, steps);
+        const auto memo = ShownMemo(QStringLiteral("an ban an"));
+        static QStringList told;
+        told.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *shown = event->accessibleInterface();
+            if (event->type() == QAccessible::ObjectShow && shown
+                && shown->role() == QAccessible::Notification)
+                told << shown->text(QAccessible::Name);
+        });
+        SetAccessibilityActive(true);
+        Play(steps);
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QTEST(told, "told");
+    }
+
+    // A count that takes a while is told once it is done, not while it goes on.
+    void longCountAnnouncedWhenDone()
+    {
+        const auto memo = ShownMemo(QString(3 << 20, u'x') + QStringLiteral("needle"));
+        Play({"Ctrl+F"});
+        static QStringList told;
+        told.clear();
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            QAccessibleInterface *shown = event->accessibleInterface();
+            if (event->type() == QAccessible::ObjectShow && shown
+                && shown->role() == QAccessible::Notification)
+                told << shown->text(QAccessible::Name);
+        });
+        SetAccessibilityActive(true);
+        Play({"=needle"});
+        QTRY_COMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 1 个，共 1 个"));
+        QAccessible::installUpdateHandler(nullptr);
+        SetAccessibilityActive(false);
+        QCOMPARE(told, QStringList{"第 1 个，共 1 个"});
+    }
+
     // A screen reader finds the bar's parts by name and hears the count as it changes.
     void accessibility()
     {
