@@ -72,7 +72,9 @@ QAccessibleInterface *FindBarFactory(const QString &, QObject *object)
 class StatusAnnouncement : public QAccessibleInterface
 {
 public:
-    explicit StatusAnnouncement(QLabel *status) : m_status(status) { }
+    // Drawn where the status label is; says the whole status, which the field's description
+    // holds (the label may show only what fits).
+    StatusAnnouncement(QLabel *status, QLineEdit *field) : m_status(status), m_field(field) { }
 
     bool isValid() const override { return m_status; }
     QObject *object() const override { return nullptr; }
@@ -90,7 +92,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text which) const override
     {
-        return which == QAccessible::Name && m_status ? m_status->text() : QString();
+        return which == QAccessible::Name && m_field ? m_field->accessibleDescription() : QString();
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override
@@ -107,6 +109,7 @@ public:
 
 private:
     QPointer<QLabel> m_status;
+    QPointer<QLineEdit> m_field;
 };
 
 } // namespace
@@ -133,10 +136,11 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_close->setText(QStringLiteral("✕"));
 
     // The field keeps its width whatever the status beside it says; the status takes the
-    // rest of the row, cut short at its end if it must be.
-    m_field->setFixedWidth(m_field->fontMetrics().averageCharWidth() * 24);
+    // rest of the row, and shows what of it fits there (see ShowFittingStatus).
+    m_field->setFixedWidth(m_field->fontMetrics().averageCharWidth() * 20);
     m_status->setMinimumWidth(0);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_status->installEventFilter(this);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 2, 2);
@@ -340,7 +344,7 @@ void FindBar::timerEvent(QTimerEvent *event)
 
 QString FindBar::Status() const
 {
-    return m_status->text();
+    return m_statusText;
 }
 
 void FindBar::ShowStatus()
@@ -372,7 +376,8 @@ void FindBar::ShowStatus()
 
 void FindBar::SetStatus(const QString &status)
 {
-    m_status->setText(status);
+    m_statusText = status;
+    ShowFittingStatus();
     // A screen reader reads the field's description with the field, when it gets the focus;
     // a status that changes while the field has it is announced.
     if (m_field->accessibleDescription() != status)
@@ -390,10 +395,27 @@ void FindBar::Announce(const QString &status)
         return;
     m_announced = status;
     if (!m_announcement)
-        m_announcement = QAccessible::registerAccessibleInterface(new StatusAnnouncement(m_status));
+        m_announcement =
+            QAccessible::registerAccessibleInterface(new StatusAnnouncement(m_status, m_field));
     QAccessibleEvent shown(QAccessible::accessibleInterface(m_announcement),
                            QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
+}
+
+// A narrow bar shows the count without the note that the search went round the end, and
+// failing that the start of the status; the whole of it is the label's tooltip, and what a
+// screen reader reads.
+void FindBar::ShowFittingStatus()
+{
+    const QFontMetrics metrics = m_status->fontMetrics();
+    const int room = m_status->contentsRect().width();
+    QString shown = m_statusText;
+    const QString note = m_wrapNote + QStringLiteral("，");
+    if (metrics.horizontalAdvance(shown) > room && !m_wrapNote.isEmpty() && shown.startsWith(note))
+        shown = shown.mid(note.size());
+    shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    m_status->setText(shown);
+    m_status->setToolTip(shown == m_statusText ? QString() : m_statusText);
 }
 
 void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,
@@ -423,6 +445,8 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
         Place();
         m_view->SetCoveredBottom(height());
     }
+    if (watched == m_status && event->type() == QEvent::Resize)
+        ShowFittingStatus();
     if (watched != m_field || event->type() != QEvent::KeyPress)
         return QFrame::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);

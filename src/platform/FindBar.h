@@ -58,6 +58,7 @@ private:
     void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
     void SetStatus(const QString &status);
+    void ShowFittingStatus();
     void Announce(const QString &status);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
@@ -86,6 +87,7 @@ private:
     bool m_typedSearch = false; // whether the search under way is of typed text
     bool m_notFound = false;
     QString m_wrapNote;
+    QString m_statusText; // what the bar says; the label may show a part
     // Searching and counting go on a slice at a time between key presses.
     StepwiseSearch m_search;
     QBasicTimer m_searching;

@@ -196,18 +196,30 @@ private slots:
         QTRY_COMPARE(bar->Status(), QStringLiteral("第 1 个，共 1 个"));
     }
 
-    // The field keeps its width whatever the status beside it says.
+    // The field keeps its width whatever the status beside it says; a bar too narrow for
+    // the whole status shows the count, and the whole status as the label's tooltip.
     void fieldWidthStaysPut()
     {
         const auto memo = ShownMemo(QStringLiteral("an an an an an an an an an an an an"));
         Play({"Ctrl+F"});
-        QLineEdit *field = memo->FindBarIfMade()->Field();
+        FindBar *bar = memo->FindBarIfMade();
+        QLineEdit *field = bar->Field();
         const int width = field->width();
         Play({"=an", "Shift+Return"});
-        QCOMPARE(memo->FindBarIfMade()->Status(),
-                 QStringLiteral("已到开头，从末尾继续，第 12 个，共 12 个"));
+        const QString status = QStringLiteral("已到开头，从末尾继续，第 12 个，共 12 个");
+        QCOMPARE(bar->Status(), status);
         QCoreApplication::processEvents(); // the bar's layout follows the status
         QCOMPARE(field->width(), width);
+
+        QLabel *label = bar->findChild<QLabel *>();
+        for (const int memoWidth : {1000, 400}) {
+            memo->resize(memoWidth, 300);
+            QCoreApplication::processEvents();
+            const bool whole = memoWidth == 1000;
+            QCOMPARE(label->text(), whole ? status : QStringLiteral("第 12 个，共 12 个"));
+            QCOMPARE(label->toolTip(), whole ? QString() : status);
+            QCOMPARE(field->accessibleDescription(), status);
+        }
     }
 
     // The field turns a light red when nothing is found, and back when something is.
