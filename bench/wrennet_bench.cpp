@@ -29,11 +29,39 @@
 //   wrennet_bench reference-article <library dir>
 //                                          a QPlainTextEdit of the view's size given the
 //                                          article by setPlainText, to first paint
-//   wrennet_bench large-edits <library dir>
+//   wrennet_bench large-edits <library dir> [<watch dir>]
 //                                          the first article open (its click to paint first);
 //                                          then, each until painted: Ctrl+A and Delete, Ctrl+Z,
-//                                          Ctrl+Y; the article pasted into an empty view, and
-//                                          the first fifth of it pasted into a short text
+//                                          redo (the platform's first key for it: Ctrl+Y, or
+//                                          Ctrl+Shift+Z on X11); the article pasted into the view
+//                                          so emptied, and the first fifth of it pasted into a
+//                                          short text.
+//                                          Given a watch dir, the steps are paced for watchers
+//                                          outside (see Pacing): before the first, one line with
+//                                          1 if accessibility is on, else 0; after each, the caret
+//                                          moved and a line: <step start, monotonic ns> <ms to
+//                                          paint> <ms from the start until a screen reader heard
+//                                          the caret move, -1 if not> <end of the wait, ns>
+//   wrennet_bench selection <library dir>  the first article open, its click to paint first; then,
+//                                          each until painted: Ctrl+A; Ctrl+Shift+End after
+//                                          Ctrl+Home; Shift+Up pressed ten times from the whole
+//                                          text selected; Ctrl+C of what that leaves selected.
+//                                          Each figure is printed once measured; last, whether
+//                                          the program then owns the X11 selection and the
+//                                          clipboard (1 or 0)
+//   wrennet_bench reference-selection <library dir>
+//                                          the same keys in a QPlainTextEdit of the view's size
+//                                          given the article by setPlainText, which is timed
+//                                          first in place of the click
+//   wrennet_bench clipboard-read <library dir>
+//                                          the first article open; Ctrl+A, Ctrl+C; then, while the
+//                                          view is asked to paint every 10 ms, another program
+//                                          (xclip -o) reads the clipboard, then the X11 selection:
+//                                          for each, the ms until it exits, the bytes it wrote and
+//                                          the longest ms between two paints meanwhile; last,
+//                                          the bytes of the article in UTF-8 with LF breaks, and
+//                                          the ms and bytes of the clipboard's data made here
+//                                          once more, as Qt asks for it for a reader
 //   wrennet_bench scroll <library dir>     the first article open; then frames of scrolling,
 //                                          each event until painted: 300 wheel notches, 300
 //                                          Page Down presses, and the scroll bar's handle
@@ -57,23 +85,30 @@
 //                                          QStringDecoder into a buffer) and a memcpy of the
 //                                          bytes; prints each one's median and worst MB/s
 // Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits,
-// scroll and decode, which print their own figures.
+// scroll, decode, selection, reference-selection and clipboard-read, which print their own
+// figures. selection, reference-selection and clipboard-read are for the X11 platform, where
+// selecting and copying reach the X server.
 #include "FaultAhead.h"
 #include "HugePages.h"
 #include "TApplication.h"
 #include "Unit1.h"
 #include "Utf8.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QListView>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -89,6 +124,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -144,6 +180,203 @@ bool OpenFirstArticle()
     Form1->Memo1->setFocus();
     return true;
 }
+
+// Nanoseconds on the monotonic clock, the one the scripts and a screen reader's listener read.
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// From a step to the end of the next paint of painted: the step, the events it left pending
+// and the paint, as one answer the user sees.
+double UntilPainted(QWidget *painted, const std::function<void()> &step)
+{
+    Clock.restart();
+    step();
+    QCoreApplication::processEvents();
+    painted->repaint();
+    return Clock.nsecsElapsed() / 1e6;
+}
+
+// Printed at once, so that a run stopped from outside still tells how far it came.
+void PrintFigure(double milliseconds)
+{
+    std::printf("%.1f ", milliseconds);
+    std::fflush(stdout);
+}
+
+// Runs the event loop, the window answering whoever asks, until done() holds or capMs have
+// passed; tells whether done() held.
+bool RunEventsUntil(const std::function<bool()> &done, int capMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= capMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Presses a key on widget as a user does, and returns once the widget has it: with a screen
+// reader's bridge on, Qt first offers each key, a modifier too, to the screen reader over the
+// accessibility bus and hands it on when that answers. At most 10 s.
+void Press(QWidget *widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    struct Arrival : QObject
+    {
+        Qt::Key key;
+        bool arrived = false;
+        QEventLoop loop;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == key
+                && !arrived) {
+                arrived = true;
+                loop.quit();
+            }
+            return false;
+        }
+    } arrival;
+    arrival.key = key;
+    widget->installEventFilter(&arrival);
+    QTest::keyClick(widget, key, modifiers);
+    if (!arrival.arrived) {
+        QTimer::singleShot(10000, &arrival.loop, &QEventLoop::quit);
+        arrival.loop.exec();
+    }
+    widget->removeEventFilter(&arrival);
+}
+
+constexpr int ShiftUpPresses = 10;
+
+// The selection rows' keys, each until painted's next paint: Ctrl+A; Ctrl+Home, then
+// Ctrl+Shift+End; Shift+Up ShiftUpPresses times from the whole text selected; Ctrl+C of what
+// is left selected. Then whether the program owns the X11 selection and the clipboard: the
+// proof that these keys reached the X server.
+void SelectionKeys(QWidget *view, QWidget *painted)
+{
+    const auto key = [view, painted](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        return UntilPainted(painted, [&] { Press(view, key, modifiers); });
+    };
+    PrintFigure(key(Qt::Key_A, Qt::ControlModifier));
+    key(Qt::Key_Home, Qt::ControlModifier);
+    PrintFigure(key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier));
+    for (int i = 0; i < ShiftUpPresses; ++i)
+        PrintFigure(key(Qt::Key_Up, Qt::ShiftModifier));
+    PrintFigure(key(Qt::Key_C, Qt::ControlModifier));
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    std::printf("%d %d\n", clipboard->ownsSelection(), clipboard->ownsClipboard());
+}
+
+// The longest time between two paints of the watched widget since Restart(), counting the
+// time since the last paint as one too.
+class PaintGaps : public QObject
+{
+public:
+    explicit PaintGaps(QWidget *watched) { watched->installEventFilter(this); }
+
+    void Restart()
+    {
+        m_last = Clock.nsecsElapsed();
+        m_longest = 0;
+    }
+    double LongestMs() const { return std::max(m_longest, Clock.nsecsElapsed() - m_last) / 1e6; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            const qint64 now = Clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        }
+        return false;
+    }
+
+private:
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// Paces the steps of a run watched from outside, through a folder shared with the watchers: a
+// prober, which asks the window whether it answers as a window manager and a screen reader do,
+// creates "probing" there once it gets answers; a screen reader's listener, if there is one,
+// appends "caret <monotonic ns> <offset>" to "heard" for each caret move it hears. The first
+// step waits for the prober; after each, the caret moves and the window goes on answering
+// until the listener has heard the move (at most HeardCapMs), and for QuietMs at least.
+class Pacing
+{
+public:
+    static constexpr int HeardCapMs = 15000;
+    static constexpr int QuietMs = 300;
+
+    explicit Pacing(const QString &folder)
+        : m_folder(folder), m_heard(folder + QStringLiteral("/heard"))
+    {
+        if (m_heard.exists())
+            m_heard.open(QIODevice::ReadOnly);
+    }
+
+    bool WaitForProber() const
+    {
+        const QString probing = m_folder + QStringLiteral("/probing");
+        return RunEventsUntil([&] { return QFile::exists(probing); }, 20000);
+    }
+
+    // After a step that began at startNs and was painted paintedMs later: the caret goes to
+    // the start, or to the end when it is there. An empty text has no caret to move, so the
+    // view's caret event is sent as a move sends it, with the offset it has.
+    void AfterStep(TextView *view, long long startNs, double paintedMs)
+    {
+        qsizetype offset = 0;
+        const long long movedNs = MonotonicNs();
+        if (view->PlainText().isEmpty()) {
+            QAccessibleTextCursorEvent event(view, 0);
+            QAccessible::updateAccessibility(&event);
+        } else if (view->CursorPosition() != 0) {
+            Press(view, Qt::Key_Home, Qt::ControlModifier);
+        } else {
+            Press(view, Qt::Key_End, Qt::ControlModifier);
+            offset = view->CursorPosition();
+        }
+        QElapsedTimer waited;
+        waited.start();
+        long long heardNs = -1;
+        if (m_heard.isOpen())
+            RunEventsUntil([&] { return (heardNs = HeardSince(movedNs, offset)) >= 0; },
+                           HeardCapMs);
+        // Long enough for the prober to ask a few times.
+        if (waited.elapsed() < QuietMs)
+            QTest::qWait(int(QuietMs - waited.elapsed()));
+        std::printf("%lld %.1f %.1f %lld\n", startNs, paintedMs,
+                    heardNs < 0 ? -1.0 : (heardNs - startNs) / 1e6, MonotonicNs());
+        std::fflush(stdout);
+    }
+
+private:
+    // When the listener heard the caret at offset, at or after sinceNs; -1 if it has not yet.
+    long long HeardSince(long long sinceNs, qsizetype offset)
+    {
+        m_unread += m_heard.readAll();
+        long long heard = -1;
+        qsizetype lineStart = 0;
+        for (qsizetype end; (end = m_unread.indexOf('\n', lineStart)) >= 0; lineStart = end + 1) {
+            const QList<QByteArray> fields = m_unread.mid(lineStart, end - lineStart).split(' ');
+            if (fields.size() == 3 && fields[0] == "caret" && fields[1].toLongLong() >= sinceNs
+                && fields[2].toLongLong() == offset && heard < 0)
+                heard = fields[1].toLongLong();
+        }
+        m_unread.remove(0, lineStart);
+        return heard;
+    }
+
+    QString m_folder;
+    QFile m_heard;
+    QByteArray m_unread;
+};
 
 // Text of one kind, about size bytes of UTF-8 in lines of about 80 bytes.
 QByteArray SampleText(const QByteArray &kind, qsizetype size)
@@ -316,6 +549,20 @@ int main(int argc, char *argv[])
         view.setPlainText(QString::fromUtf8(file.readAll()));
         return QApplication::exec();
     }
+    if (mode == "reference-selection") {
+        QPlainTextEdit view;
+        view.resize(396, 298);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            return 1;
+        QFile file(QFile::decodeName(argv[2]) + QStringLiteral("/txt/1.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        PrintFigure(UntilPainted(view.viewport(),
+                                 [&] { view.setPlainText(QString::fromUtf8(file.readAll())); }));
+        SelectionKeys(&view, view.viewport());
+        return 0;
+    }
     TForm1::Options options;
     options.libraryDir = argv[2];
     Application->CreateForm(Form1, options);
@@ -370,29 +617,43 @@ int main(int argc, char *argv[])
         Form1->show();
         if (!QTest::qWaitForWindowExposed(Form1))
             return 1;
+        std::optional<Pacing> pacing;
+        if (argc >= 4) {
+            pacing.emplace(QFile::decodeName(argv[3]));
+            if (!pacing->WaitForProber())
+                return 1;
+            std::printf("%d\n", QAccessible::isActive());
+            std::fflush(stdout);
+        }
         TListBox *list = Form1->ListBox1;
         TMemo *memo = Form1->Memo1;
         const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
-        const auto answer = [memo](auto step) {
+        const auto answer = [memo, &pacing](auto step) {
+            const long long startNs = MonotonicNs();
             Clock.restart();
             step();
             QCoreApplication::processEvents();
             memo->viewport()->repaint();
-            return Clock.nsecsElapsed() / 1e6;
+            const double painted = Clock.nsecsElapsed() / 1e6;
+            if (pacing)
+                pacing->AfterStep(memo, startNs, painted);
+            return painted;
         };
         const auto keys = [memo](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
-            return [memo, key, modifiers] { QTest::keyClick(memo, key, modifiers); };
+            return [memo, key, modifiers] { Press(memo, key, modifiers); };
         };
         const double open =
             answer([&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow); });
         const QString article = memo->Text();
         memo->setFocus();
         const double selectAllDelete = answer([&] {
-            QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(memo, Qt::Key_Delete);
+            Press(memo, Qt::Key_A, Qt::ControlModifier);
+            Press(memo, Qt::Key_Delete);
         });
         const double undo = answer(keys(Qt::Key_Z, Qt::ControlModifier));
-        const double redo = answer(keys(Qt::Key_Y, Qt::ControlModifier));
+        // Redo is Ctrl+Y on some platforms and only Ctrl+Shift+Z on others, X11 among them.
+        const QKeyCombination redoKey = QKeySequence::keyBindings(QKeySequence::Redo).value(0)[0];
+        const double redo = answer(keys(redoKey.key(), redoKey.keyboardModifiers()));
         QGuiApplication::clipboard()->setText(article);
         const double paste = answer(keys(Qt::Key_V, Qt::ControlModifier));
         memo->SetText(QStringLiteral("A short article.\r\n"));
@@ -400,6 +661,76 @@ int main(int argc, char *argv[])
         const double pasteFifth = answer(keys(Qt::Key_V, Qt::ControlModifier));
         std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", open, selectAllDelete, undo, redo, paste,
                     pasteFifth);
+        return 0;
+    }
+    if (mode == "selection") {
+        Form1->show();
+        if (!QTest::qWaitForWindowExposed(Form1))
+            return 1;
+        TListBox *list = Form1->ListBox1;
+        TMemo *memo = Form1->Memo1;
+        const QPoint firstRow = list->visualRect(list->model()->index(0, 0)).center();
+        PrintFigure(UntilPainted(memo->viewport(), [&] {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow);
+        }));
+        memo->setFocus();
+        SelectionKeys(memo, memo->viewport());
+        return 0;
+    }
+    if (mode == "clipboard-read") {
+        if (!OpenFirstArticle())
+            return 1;
+        TMemo *memo = Form1->Memo1;
+        // What a reader must get: the text in UTF-8, its CR LF breaks made LF.
+        const QString &text = memo->Text();
+        const qsizetype expected = text.toUtf8().size() - text.count(QStringLiteral("\r\n"));
+        Press(memo, Qt::Key_A, Qt::ControlModifier);
+        Press(memo, Qt::Key_C, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        // The view asked for a frame every 10 ms, as an animation would, to see whether its
+        // frames go on while the other program reads.
+        PaintGaps gaps(memo->viewport());
+        QTimer frames;
+        QObject::connect(&frames, &QTimer::timeout, memo->viewport(),
+                         qOverload<>(&QWidget::update));
+        frames.start(10);
+        for (const char *selection : {"clipboard", "primary"}) {
+            QProcess reader;
+            qint64 bytes = 0;
+            QObject::connect(&reader, &QProcess::readyReadStandardOutput,
+                             [&] { bytes += reader.readAllStandardOutput().size(); });
+            QEventLoop loop;
+            QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+            QObject::connect(&reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+            QTimer cap;
+            cap.setSingleShot(true);
+            QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+            cap.start(120000);
+            Clock.restart();
+            gaps.Restart();
+            reader.start(QStringLiteral("xclip"),
+                         {QStringLiteral("-o"), QStringLiteral("-selection"),
+                          QString::fromLatin1(selection)});
+            loop.exec();
+            const double read = Clock.nsecsElapsed() / 1e6;
+            const double longestGap = gaps.LongestMs();
+            if (reader.state() != QProcess::NotRunning) {
+                reader.kill();
+                reader.waitForFinished();
+            }
+            bytes += reader.readAllStandardOutput().size();
+            std::printf("%.1f %lld %.1f ", read, static_cast<long long>(bytes), longestGap);
+            std::fflush(stdout);
+        }
+        // What the window does itself for each reader before the X server carries the bytes,
+        // alone: the bytes Qt asks the clipboard's data for.
+        frames.stop();
+        Clock.restart();
+        const qsizetype made =
+            QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")).size();
+        const double makeMs = Clock.nsecsElapsed() / 1e6;
+        std::printf("%lld %.1f %lld\n", static_cast<long long>(expected), makeMs,
+                    static_cast<long long>(made));
         return 0;
     }
     if (mode == "scroll") {
