@@ -60,6 +60,22 @@ int MarkedPixels(TMemo *memo, qsizetype start, qsizetype end)
     return marked;
 }
 
+// Starts recording what screen readers are told as notifications, with accessibility on;
+// the test turns both off again.
+QStringList &RecordAnnouncements()
+{
+    static QStringList told;
+    told.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+        QAccessibleInterface *shown = event->accessibleInterface();
+        if (event->type() == QAccessible::ObjectShow && shown
+            && shown->role() == QAccessible::Notification)
+            told << shown->text(QAccessible::Name);
+    });
+    SetAccessibilityActive(true);
+    return told;
+}
+
 } // namespace
 
 class FindBarTest : public QObject
@@ -420,15 +436,7 @@ private slots:
     {
         QFETCH(QStringList, steps);
         const auto memo = ShownMemo(QStringLiteral("an ban an"));
-        static QStringList told;
-        told.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            QAccessibleInterface *shown = event->accessibleInterface();
-            if (event->type() == QAccessible::ObjectShow && shown
-                && shown->role() == QAccessible::Notification)
-                told << shown->text(QAccessible::Name);
-        });
-        SetAccessibilityActive(true);
+        QStringList &told = RecordAnnouncements();
         Play(steps);
         QAccessible::installUpdateHandler(nullptr);
         SetAccessibilityActive(false);
@@ -440,15 +448,7 @@ private slots:
     {
         const auto memo = ShownMemo(QString(3 << 20, u'x') + QStringLiteral("needle"));
         Play({"Ctrl+F"});
-        static QStringList told;
-        told.clear();
-        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
-            QAccessibleInterface *shown = event->accessibleInterface();
-            if (event->type() == QAccessible::ObjectShow && shown
-                && shown->role() == QAccessible::Notification)
-                told << shown->text(QAccessible::Name);
-        });
-        SetAccessibilityActive(true);
+        QStringList &told = RecordAnnouncements();
         Play({"=needle"});
         QTRY_COMPARE(memo->FindBarIfMade()->Status(), QStringLiteral("第 1 个，共 1 个"));
         QAccessible::installUpdateHandler(nullptr);
