@@ -158,6 +158,8 @@ QString LfLineBreaks(QStringView text)
             return true;
         });
         copyUpTo(text.size());
+        // All of it: the helper gives back the pages past the last report when it stops.
+        faulting.Written(size_t(out - start) * sizeof(QChar));
     }
     lf.truncate(out - start);
     return lf;

@@ -33,6 +33,10 @@ private slots:
             << QString(Block - 1, u'x') + QStringLiteral("\r\nnext") << 0 << int(Block + 5);
         QTest::newRow("pair-across-the-block")
             << QString(Block - 1, u'x') + QStringLiteral("😀\r\nnext") << 0 << int(Block + 7);
+        // Large enough for the pages to be faulted in by a helper thread, with a short run
+        // after the last break.
+        QTest::newRow("sixteen-megabytes-and-more")
+            << QStringLiteral("line\r\n").repeated(1500000) + QStringLiteral("end") << 0 << 9000003;
         QTest::newRow("many-blocks-of-chinese")
             << QStringLiteral("春天的小河在石头缝里说话\r\n").repeated(5000) << 7 << 60000;
     }
