@@ -143,6 +143,8 @@ QString LfLineBreaks(QStringView text)
         qsizetype copied = 0;
         qsizetype reported = 0;
         const auto copyUpTo = [&](qsizetype end) {
+            if (end == copied)
+                return; // an empty text may have no data, and memcpy takes no null pointer
             std::memcpy(out, text.data() + copied, size_t(end - copied) * sizeof(QChar));
             out += end - copied;
             if (out - start - reported >= FaultAheadStep) {
