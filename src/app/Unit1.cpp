@@ -68,6 +68,7 @@ TForm1::TForm1(const Options &options)
     SetTabOrder();
     SetSkin(options.skinActive);
     WireEvents();
+    WireFind();
 }
 
 void TForm1::CreateControls()
@@ -170,6 +171,10 @@ void TForm1::WireEvents()
     ConnectHandler(Button2, &TButton::clicked, this, &TForm1::Button2Click);
     ConnectHandler(ListBox1, &TListBox::selectedByUser, this, &TForm1::ListBox1Click);
     ConnectHandler(Label1, &TLabel::clicked, this, &TForm1::Label1Click);
+}
+
+void TForm1::WireFind()
+{
     // Find works from the titles too, once they have opened an article; in the view itself
     // the view handles it.
     auto *findFromTitles =
@@ -178,6 +183,15 @@ void TForm1::WireEvents()
         if (m_shownArticle.Any())
             Memo1->OpenFindBar();
     });
+    // Ctrl+Shift+F searches every article, from the titles or the view, before any article
+    // is shown as well.
+    m_libraryFind = new LibraryFind(
+        {Memo1, ListBox1, m_libraryDir, [this](int article) { ListBox1->SelectByUser(article); },
+         [this] { return m_shownArticle.Any() ? m_shownTitle : -1; }},
+        this);
+    auto *findInLibrary = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), TabSheet1,
+                                        nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(findInLibrary, &QShortcut::activated, m_libraryFind, &LibraryFind::Open);
 }
 
 void TForm1::FormCreate()
@@ -201,8 +215,9 @@ void TForm1::Button2Click()
 
 void TForm1::ListBox1Click()
 {
-    const QByteArray path = ArticleFile(m_libraryDir, ListBox1->ItemIndex() + 1);
-    m_shownArticle.ShowIn(Memo1, path);
+    const int title = ListBox1->ItemIndex();
+    m_shownArticle.ShowIn(Memo1, ArticleFile(m_libraryDir, title + 1));
+    m_shownTitle = title;
 }
 
 void TForm1::Label1Click()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "LibraryFind.h"
 #include "ProgramDir.h"
 #include "ShownArticle.h"
 #include "TButton.h"
@@ -60,9 +61,12 @@ private:
     void SetTabOrder();
     void SetSkin(bool active);
     void WireEvents();
+    void WireFind();
 
     QByteArray m_libraryDir;
     ShownArticle m_shownArticle;
+    int m_shownTitle = -1; // the title whose article the view shows
+    LibraryFind *m_libraryFind = nullptr;
 };
 
 extern TForm1 *Form1;

@@ -66,6 +66,8 @@ public:
     // Runs, if given, sees what each Feed of at most feedBytes decodes.
     StreamDecoder(int ansiCodePage, qint64 sizeHint, const DecodedRuns &runs = {},
                   qsizetype feedBytes = 0);
+    // Keeps no text: each run goes where the last one was, once runs has seen it.
+    void KeepNothing() { m_keepNothing = true; }
 
     // Decodes what it can of bytes and returns how many bytes at their end it left: a mark
     // or a character cut off by the end of the read. Those go first in the next call.
@@ -83,6 +85,7 @@ private:
     qint64 m_sizeHint;
     DecodedRuns m_runs;
     qsizetype m_feedBytes;
+    bool m_keepNothing = false;
     qsizetype m_expectedUnits = 0;
     bool m_started = false;
     TextEncoding m_encoding = TextEncoding::AnsiCodePage;
@@ -118,9 +121,14 @@ void StreamDecoder::Start(QByteArrayView firstBytes)
     const qsizetype units = qsizetype(utf16 ? m_sizeHint / 2 : m_sizeHint) + 1;
     m_expectedUnits = units;
     const qsizetype lastRun = m_runs ? std::min(units, m_feedBytes) : 0;
-    m_text = UnwrittenText(units + units / 8 + lastRun);
-    m_faultAhead = std::make_unique<FaultAhead>(reinterpret_cast<char *>(m_text.data()),
-                                                size_t(units) * sizeof(QChar));
+    if (m_keepNothing) {
+        // Room for one feed's run, twice, as the runs may double it.
+        m_text = QString(2 * (m_feedBytes + 8), Qt::Uninitialized);
+    } else {
+        m_text = UnwrittenText(units + units / 8 + lastRun);
+        m_faultAhead = std::make_unique<FaultAhead>(reinterpret_cast<char *>(m_text.data()),
+                                                    size_t(units) * sizeof(QChar));
+    }
     if (m_encoding == TextEncoding::AnsiCodePage) {
         const QByteArray name = CodePageConverterName(m_ansiCodePage);
         UErrorCode status = U_ZERO_ERROR;
@@ -148,6 +156,8 @@ void StreamDecoder::Wrote(qsizetype units)
     if (m_runs)
         units =
             m_runs(reinterpret_cast<char16_t *>(m_text.data()) + m_written, units, m_expectedUnits);
+    if (m_keepNothing)
+        return;
     m_written += units;
     if (m_faultAhead)
         m_faultAhead->Written(size_t(m_written) * sizeof(QChar));
@@ -241,13 +251,12 @@ QString DecodeText(QByteArrayView bytes, int ansiCodePage)
     return decoder.Finish(bytes);
 }
 
-QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
-                           const std::function<qsizetype(char *to, qsizetype most)> &read,
-                           const DecodedRuns &runs)
+namespace {
+
+// Feeds the decoder all that read gives, through buffer, and finishes it.
+QString ReadThrough(StreamDecoder &decoder, QByteArray &buffer,
+                    const std::function<qsizetype(char *to, qsizetype most)> &read)
 {
-    // Room for what a read leaves (three bytes at most) and more.
-    QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
-    StreamDecoder decoder(ansiCodePage, sizeHint, runs, buffer.size());
     qsizetype left = 0;
     for (;;) {
         const qsizetype got = read(buffer.data() + left, buffer.size() - left);
@@ -258,4 +267,65 @@ QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBy
         std::memmove(buffer.data(), buffer.constData() + have - left, size_t(left));
     }
     return decoder.Finish(QByteArrayView(buffer.constData(), left));
+}
+
+} // namespace
+
+QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
+                           const std::function<qsizetype(char *to, qsizetype most)> &read,
+                           const DecodedRuns &runs)
+{
+    // Room for what a read leaves (three bytes at most) and more.
+    QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
+    StreamDecoder decoder(ansiCodePage, sizeHint, runs, buffer.size());
+    return ReadThrough(decoder, buffer, read);
+}
+
+void DecodeInRuns(int ansiCodePage, qsizetype bufferBytes,
+                  const std::function<qsizetype(char *to, qsizetype most)> &read,
+                  const DecodedRuns &runs)
+{
+    QByteArray buffer(std::max<qsizetype>(bufferBytes, 8), Qt::Uninitialized);
+    StreamDecoder decoder(ansiCodePage, buffer.size(), runs, buffer.size());
+    decoder.KeepNothing();
+    ReadThrough(decoder, buffer, read);
+}
+
+PieceDecoder::PieceDecoder(TextEncoding encoding, int ansiCodePage) : m_encoding(encoding)
+{
+    if (encoding != TextEncoding::AnsiCodePage)
+        return;
+    const QByteArray name = CodePageConverterName(ansiCodePage);
+    UErrorCode status = U_ZERO_ERROR;
+    m_converter = ucnv_open(name.constData(), &status);
+    if (U_FAILURE(status))
+        throw DecodingError::NoConverter(name);
+    ucnv_setToUCallBack(m_converter, SubstituteReplacementCharacter, nullptr, nullptr, nullptr,
+                        &status);
+}
+
+PieceDecoder::~PieceDecoder()
+{
+    if (m_converter)
+        ucnv_close(m_converter);
+}
+
+int PieceDecoder::LongestCharacter() const
+{
+    return m_converter ? ucnv_getMaxCharSize(m_converter) : 4;
+}
+
+qsizetype PieceDecoder::Decode(QByteArrayView piece, QChar *out)
+{
+    if (!m_converter)
+        return DecodeUtf8Into(piece, out);
+    ucnv_resetToUnicode(m_converter);
+    const char *source = piece.data();
+    auto *target = reinterpret_cast<UChar *>(out);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUnicode(m_converter, &target, target + piece.size(), &source,
+                   piece.data() + piece.size(), nullptr, true, &status);
+    if (U_FAILURE(status))
+        throw DecodingError::Failed(u_errorName(status));
+    return target - reinterpret_cast<UChar *>(out);
 }

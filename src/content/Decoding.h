@@ -28,3 +28,33 @@ using DecodedRuns =
 QString DecodeWhileReading(int ansiCodePage, qint64 sizeHint, qsizetype bufferBytes,
                            const std::function<qsizetype(char *to, qsizetype most)> &read,
                            const DecodedRuns &runs = {});
+
+// Decodes pieces of a file's text one by one, each as the whole file's decoding decodes
+// those bytes: pieces that begin where a character begins and end where one ends, such as
+// whole lines of a file in UTF-8 or in a code page (a line break's bytes are never part of
+// another character there). No mark is looked for. Not for UTF-16.
+class PieceDecoder
+{
+public:
+    PieceDecoder(TextEncoding encoding, int ansiCodePage);
+    ~PieceDecoder();
+    PieceDecoder(const PieceDecoder &) = delete;
+    PieceDecoder &operator=(const PieceDecoder &) = delete;
+
+    // Decodes piece into out, which has room for piece.size() units (neither UTF-8 nor a code
+    // page gives more), and returns how many units it wrote.
+    qsizetype Decode(QByteArrayView piece, QChar *out);
+    // The most bytes a character takes in the encoding.
+    int LongestCharacter() const;
+
+private:
+    TextEncoding m_encoding;
+    struct UConverter *m_converter = nullptr;
+};
+
+// The same, for whoever only looks at the text as it passes: no text is kept, each run is
+// written where the last one was (runs' return is not used), and the memory taken is about
+// three times bufferBytes whatever the file's size.
+void DecodeInRuns(int ansiCodePage, qsizetype bufferBytes,
+                  const std::function<qsizetype(char *to, qsizetype most)> &read,
+                  const DecodedRuns &runs);

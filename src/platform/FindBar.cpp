@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +35,13 @@ bool StepUntil(Job &job, const QDeadlineTimer &stint)
         if (job.Step(Slice))
             return true;
     return false;
+}
+
+// Ctrl+Shift+F, which searches more than the view's text.
+bool IsWideFind(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_F
+           && (key->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
 const QString NotFoundStyle = QStringLiteral("QLineEdit { background-color: #FFD6D6; }");
@@ -127,7 +134,11 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_field->setObjectName(QStringLiteral("FindField"));
     m_field->setAccessibleName(QStringLiteral("查找"));
     m_field->setPlaceholderText(QStringLiteral("查找"));
+    m_scopeLabel = new QLabel(this);
+    m_scopeLabel->setObjectName(QStringLiteral("FindScope"));
+    m_scopeLabel->hide();
     m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("FindStatus"));
     m_previous = NewButton(this, QStringLiteral("上一个"), QStringLiteral("Shift+F3"));
     m_previous->setArrowType(Qt::UpArrow);
     m_next = NewButton(this, QStringLiteral("下一个"), QStringLiteral("F3"));
@@ -142,14 +153,12 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status->installEventFilter(this);
 
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 2, 2);
-    row->setSpacing(4);
-    row->addWidget(m_field);
-    row->addWidget(m_status, 1);
-    row->addWidget(m_previous);
-    row->addWidget(m_next);
-    row->addWidget(m_close);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(4, 2, 2, 2);
+    m_grid->setHorizontalSpacing(4);
+    m_grid->setVerticalSpacing(2);
+    m_grid->setColumnStretch(1, 1);
+    LayOut();
 
     // Any change of the field's text searches, the keyboard's and a screen reader's alike.
     connect(m_field, &QLineEdit::textChanged, this, &FindBar::SearchAsTyped);
@@ -164,6 +173,8 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     // The count is of the text as it is: an edit starts it again, and the marks on screen
     // are found anew at every paint.
     connect(m_view, &TextView::textChanged, this, [this] {
+        if (m_scope == Scope::Wide)
+            return;
         if (!m_search.Done())
             StartSearch(m_search.Forwards() ? m_view->SelectionStart() : m_view->SelectionEnd(),
                         m_search.Forwards(), m_typedSearch);
@@ -183,8 +194,16 @@ FindBar::~FindBar()
         QAccessible::deleteAccessibleInterface(m_announcement);
 }
 
-void FindBar::Open()
+void FindBar::SetWideScopeName(const QString &name)
 {
+    m_scopeLabel->setText(name);
+}
+
+void FindBar::Open(Scope scope)
+{
+    if (scope == Scope::Wide && m_scopeLabel->text().isEmpty())
+        scope = Scope::View;
+    SetScope(scope);
     QWidget *focus = QApplication::focusWidget();
     if (!isVisible() || !isAncestorOf(focus))
         m_openedFrom = focus;
@@ -193,10 +212,9 @@ void FindBar::Open()
     m_wrapNote.clear();
     SetStatus(QString());
     const QString selected = m_view->SelectedText();
-    Place();
     show();
     raise();
-    m_view->SetCoveredBottom(height());
+    Place();
     m_view->SetMarkedRanges(
         [this](qsizetype from, qsizetype to, auto &ranges) { MarkOtherMatches(from, to, ranges); });
     // The focus moves before the field's text changes: a screen reader that hears of the
@@ -214,6 +232,32 @@ void FindBar::Open()
     m_announced = Status();
 }
 
+void FindBar::SetScope(Scope scope)
+{
+    if (scope == m_scope)
+        return;
+    m_scope = scope;
+    const bool wide = scope == Scope::Wide;
+    // The view's own search stops; each scope says what it found itself.
+    m_searching.stop();
+    m_counting.stop();
+    m_search = StepwiseSearch();
+    m_wrapNote.clear();
+    m_notFound = false;
+    m_field->setStyleSheet(QString());
+    SetStatus(QString());
+    m_scopeLabel->setVisible(wide);
+    LayOut();
+    if (m_panel && !wide)
+        m_panel->hide();
+    const QString name = wide ? m_scopeLabel->text() : QStringLiteral("查找");
+    m_field->setAccessibleName(name);
+    m_field->setPlaceholderText(name);
+    if (isVisible())
+        Place();
+    emit scopeChanged();
+}
+
 void FindBar::Close()
 {
     FinishSearch();
@@ -225,14 +269,21 @@ void FindBar::Close()
                         : m_view;
     back->setFocus(Qt::OtherFocusReason);
     hide();
+    if (m_panel)
+        m_panel->hide();
     m_view->SetMarkedRanges({});
     m_view->SetCoveredBottom(0);
+    emit scopeChanged();
 }
 
 void FindBar::FindNext()
 {
     if (m_pattern.IsEmpty()) {
-        Open();
+        Open(m_scope);
+        return;
+    }
+    if (m_scope == Scope::Wide) {
+        emit wideStep(true);
         return;
     }
     FinishSearch();
@@ -242,7 +293,11 @@ void FindBar::FindNext()
 void FindBar::FindPrevious()
 {
     if (m_pattern.IsEmpty()) {
-        Open();
+        Open(m_scope);
+        return;
+    }
+    if (m_scope == Scope::Wide) {
+        emit wideStep(false);
         return;
     }
     FinishSearch();
@@ -251,7 +306,8 @@ void FindBar::FindPrevious()
 
 void FindBar::SearchFromStart()
 {
-    if (!isVisible())
+    // In the wider scope, whoever gave the view its text selects what it wants in it.
+    if (!isVisible() || m_scope == Scope::Wide)
         return;
     m_view->SetCursorPosition(0);
     SearchAsTyped(m_field->text());
@@ -263,6 +319,12 @@ void FindBar::SearchFromStart()
 void FindBar::SearchAsTyped(const QString &text)
 {
     m_pattern = FoldedPattern(text);
+    if (m_scope == Scope::Wide) {
+        // Typing leaves the view's text and selection alone; its matches on screen are marked.
+        m_viewport->update();
+        emit wideSearchChanged(text);
+        return;
+    }
     StartSearch(m_typingOrigin, true, true);
 }
 
@@ -370,11 +432,11 @@ void FindBar::ShowStatus()
         if (!m_wrapNote.isEmpty() && !m_notFound)
             status = m_wrapNote + QStringLiteral("，") + status;
     }
-    SetStatus(status);
+    SetStatus(status, m_counter.Done() || m_notFound);
     m_field->setStyleSheet(m_notFound ? NotFoundStyle : QString());
 }
 
-void FindBar::SetStatus(const QString &status)
+void FindBar::SetStatus(const QString &status, bool settled)
 {
     m_statusText = status;
     ShowFittingStatus();
@@ -383,15 +445,14 @@ void FindBar::SetStatus(const QString &status)
     if (m_field->accessibleDescription() != status)
         m_field->setAccessibleDescription(status);
     if (!m_opening && isVisible() && m_field->hasFocus())
-        Announce(status);
+        Announce(status, settled);
 }
 
 // Tells a screen reader a new status, once: none that is empty or only says that the count
 // goes on, which would be read out at every key typed in a long text.
-void FindBar::Announce(const QString &status)
+void FindBar::Announce(const QString &status, bool settled)
 {
-    if (!QAccessible::isActive() || status.isEmpty() || status == m_announced
-        || (!m_counter.Done() && !m_notFound))
+    if (!QAccessible::isActive() || status.isEmpty() || status == m_announced || !settled)
         return;
     m_announced = status;
     if (!m_announcement)
@@ -430,21 +491,75 @@ void FindBar::MarkOtherMatches(qsizetype from, qsizetype to,
         ranges.emplace_back(match.start, match.end);
 }
 
+// One row: the field, what the bar says, the buttons. In the wider scope, whose name and
+// counts are longer, two: its name and what the bar says above the field and the buttons.
+void FindBar::LayOut()
+{
+    for (QWidget *widget : {static_cast<QWidget *>(m_scopeLabel), static_cast<QWidget *>(m_field),
+                            static_cast<QWidget *>(m_status), static_cast<QWidget *>(m_previous),
+                            static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_close)})
+        m_grid->removeWidget(widget);
+    const bool wide = m_scope == Scope::Wide;
+    const int fieldRow = wide ? 1 : 0;
+    if (wide) {
+        m_grid->addWidget(m_scopeLabel, 0, 0);
+        m_grid->addWidget(m_status, 0, 1, 1, 4);
+    } else {
+        m_grid->addWidget(m_status, 0, 1);
+    }
+    m_grid->addWidget(m_field, fieldRow, 0);
+    m_grid->addWidget(m_previous, fieldRow, 2);
+    m_grid->addWidget(m_next, fieldRow, 3);
+    m_grid->addWidget(m_close, fieldRow, 4);
+    m_grid->invalidate();
+}
+
+// The field's text searched again in the other scope: in the view, from where the caret is.
+void FindBar::SwitchScope(Scope scope)
+{
+    SetScope(scope);
+    m_typingOrigin = m_view->SelectionStart();
+    SearchAsTyped(m_field->text());
+}
+
 void FindBar::Place()
 {
     const QRect area = m_view->viewport()->geometry();
     const int barHeight = sizeHint().height();
     setGeometry(area.left(), area.bottom() + 1 - barHeight, area.width(), barHeight);
+    int covered = barHeight;
+    // The panel takes up to half the view above the bar, and leaves the rows above it for
+    // the text, where the view keeps its caret.
+    if (m_panel && m_scope == Scope::Wide && !m_panel->isHidden()) {
+        const int panelHeight = std::min(m_panel->sizeHint().height(), area.height() / 2);
+        m_panel->setGeometry(area.left(), y() - panelHeight, area.width(), panelHeight);
+        m_panel->raise();
+        covered += panelHeight;
+    }
+    m_view->SetCoveredBottom(isVisible() ? covered : 0);
+}
+
+void FindBar::SetPanel(QWidget *panel)
+{
+    m_panel = panel;
+    m_panel->hide();
+}
+
+void FindBar::ShowPanel(bool shown)
+{
+    if (!m_panel)
+        return;
+    m_panel->setVisible(shown && isVisible() && m_scope == Scope::Wide);
+    if (isVisible())
+        Place();
 }
 
 bool FindBar::eventFilter(QObject *watched, QEvent *event)
 {
     // Only pointers are compared before the event is known: the filter also sees the events
     // sent while the view is being destroyed, when it is no longer a view.
-    if (watched == m_viewport && event->type() == QEvent::Resize && isVisible()) {
+    if (watched == m_viewport && event->type() == QEvent::Resize && isVisible())
         Place();
-        m_view->SetCoveredBottom(height());
-    }
     if (watched == m_status && event->type() == QEvent::Resize)
         ShowFittingStatus();
     if (watched != m_field || event->type() != QEvent::KeyPress)
@@ -455,8 +570,14 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
         FindPrevious();
     else if (enter || key->matches(QKeySequence::FindNext))
         FindNext();
-    else if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Find))
+    else if (key->key() == Qt::Key_Escape)
         Close();
+    else if (key->matches(QKeySequence::Find) && m_scope == Scope::Wide)
+        SwitchScope(Scope::View);
+    else if (key->matches(QKeySequence::Find))
+        Close();
+    else if (IsWideFind(key) && m_scope == Scope::View && !m_scopeLabel->text().isEmpty())
+        SwitchScope(Scope::Wide);
     else
         return false;
     return true;

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QPointer>
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -20,17 +21,27 @@ class TextView;
 // rows, so opening it changes neither the view's size nor the window's layout. Typing
 // searches from the caret as the user types; the match is selected, the other matches on
 // screen are marked, and the bar tells which match of how many it is.
+//
+// The bar can also search more than the view's text: in the wider scope it says so, marks
+// the matches on screen but selects nothing as the user types, and leaves the searching and
+// what the bar says to whoever offers that scope (wideSearchChanged, wideStep, SetStatus).
 class FindBar : public QFrame
 {
     Q_OBJECT
 
 public:
+    enum class Scope { View, Wide };
+
     explicit FindBar(TextView *view);
     ~FindBar() override;
 
     // Shows the bar with the focus in its field, which starts with the view's selection
-    // when that is one line, else with the last search.
-    void Open();
+    // when that is one line, else with the last search. The field keeps its text from one
+    // scope to the other.
+    void Open(Scope scope = Scope::View);
+    Scope CurrentScope() const { return m_scope; }
+    // The wider scope's name, which the bar shows while in it ("" offers no wider scope).
+    void SetWideScopeName(const QString &name);
     // Hides the bar; the focus goes straight back to where the bar was opened from (the view,
     // or the titles), the match still selected.
     void Close();
@@ -44,6 +55,23 @@ public:
     QLineEdit *Field() const { return m_field; }
     // What the bar says of the search: which match of how many, none, or a wrap.
     QString Status() const;
+    // What the bar says in the wider scope, told by whoever searches it; a settled status
+    // (not one that only says the search goes on) is read out by a screen reader.
+    void SetStatus(const QString &status, bool settled = true);
+    // A panel of the wider scope (its results, say), which the bar places above itself,
+    // across the view, while it is shown in that scope.
+    void SetPanel(QWidget *panel);
+    void ShowPanel(bool shown);
+    // The search text as the view's search finds it.
+    const FoldedPattern &Pattern() const { return m_pattern; }
+
+signals:
+    // In the wider scope: the search text changed, or the next or previous match is asked
+    // for (Enter, F3 and their Shift forms).
+    void wideSearchChanged(const QString &text);
+    void wideStep(bool forwards);
+    // The bar closed or changed scope.
+    void scopeChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -57,20 +85,26 @@ private:
     void ShowFound(const QDeadlineTimer &stint);
     void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
-    void SetStatus(const QString &status);
+    void SetScope(Scope scope);
+    void SwitchScope(Scope scope);
+    void LayOut();
     void ShowFittingStatus();
-    void Announce(const QString &status);
+    void Announce(const QString &status, bool settled);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
 
     TextView *m_view;
     QWidget *m_viewport;
     QLineEdit *m_field;
+    QGridLayout *m_grid;
+    QLabel *m_scopeLabel;
+    QPointer<QWidget> m_panel;
     QLabel *m_status;
     QToolButton *m_previous;
     QToolButton *m_next;
     QToolButton *m_close;
 
+    Scope m_scope = Scope::View;
     QPointer<QWidget> m_openedFrom;
     // What a screen reader reads a new status from (see Announce), made when first needed,
     // and the status last told. A bar being opened tells nothing: the reader reads the status

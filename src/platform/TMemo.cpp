@@ -38,9 +38,9 @@ FindBar *TMemo::Finder()
     return m_findBar;
 }
 
-void TMemo::OpenFindBar()
+void TMemo::OpenFindBar(FindBar::Scope scope)
 {
-    Finder()->Open();
+    Finder()->Open(scope);
 }
 
 void TMemo::keyPressEvent(QKeyEvent *event)

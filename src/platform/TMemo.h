@@ -25,15 +25,14 @@ public:
     // What the view holds now, with CR LF line breaks, including the user's edits.
     const QString &Text() const { return PlainText(); }
 
-    void OpenFindBar();
-    // The find bar, made when it is first opened.
+    void OpenFindBar(FindBar::Scope scope = FindBar::Scope::View);
+    // The find bar, made when it is first opened or asked for.
     FindBar *FindBarIfMade() const { return m_findBar; }
+    FindBar *Finder();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    FindBar *Finder();
-
     FindBar *m_findBar = nullptr;
 };

@@ -194,9 +194,23 @@ FoldedPattern::FoldedPattern(QStringView searchText)
     m_farAhead = std::min<qsizetype>(m_folded.size() - 1, 15);
     m_asciiFirst = asciiFoldingTo(first);
     m_asciiFar = asciiFoldingTo(m_folded[m_farAhead].unicode());
+    m_borders.assign(size_t(m_folded.size()), 0);
+    for (qsizetype k = 1, border = 0; k < m_folded.size(); ++k) {
+        while (border > 0 && m_folded[k] != m_folded[border])
+            border = m_borders[size_t(border - 1)];
+        if (m_folded[k] == m_folded[border])
+            ++border;
+        m_borders[size_t(k)] = border;
+    }
 }
 
 qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
+{
+    qsizetype work = 0;
+    return MatchEnd(text, position, work);
+}
+
+qsizetype FoldedPattern::MatchEnd(QStringView text, qsizetype position, qsizetype &work) const
 {
     if (m_folded.isEmpty() || position < 0 || position >= text.size() || InsidePair(text, position))
         return -1;
@@ -205,13 +219,18 @@ qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
     const qsizetype wantedSize = m_folded.size();
     qsizetype i = position;
     qsizetype k = 0;
+    // What was compared, however the comparison ends.
+    const auto counted = [&](qsizetype end) {
+        work += i - position + 1;
+        return end;
+    };
     while (k < wantedSize) {
         if (i >= text.size())
-            return -1;
+            return counted(-1);
         const char16_t unit = text[i].unicode();
         if (folding.FoldsToOne(unit)) {
             if (folding.First(unit) != wanted[k])
-                return -1;
+                return counted(-1);
             ++i;
             ++k;
             continue;
@@ -224,11 +243,11 @@ qsizetype FoldedPattern::MatchAt(QStringView text, qsizetype position) const
         const qsizetype foldedLength = FoldInto(text.sliced(i, length), folded, 8);
         if (foldedLength <= 0 || foldedLength > wantedSize - k
             || !std::equal(folded, folded + foldedLength, wanted + k))
-            return -1;
+            return counted(-1);
         i += length;
         k += foldedLength;
     }
-    return InsidePair(text, i) ? -1 : i;
+    return counted(InsidePair(text, i) ? -1 : i);
 }
 
 // Calls visit(position), in order, for every position in [from, to) where a match may
@@ -266,38 +285,128 @@ void FoldedPattern::ForEachCandidate(QStringView text, qsizetype from, qsizetype
             return;
 }
 
-TextMatch FoldedPattern::FindForward(QStringView text, qsizetype from, qsizetype to) const
+// Calls onMatch(match), in order of their starts, for the matches that start in [from, to),
+// overlapping or not; onMatch returns where the next match it wants may start at the
+// earliest, or -1 to stop. Each place the vectorised scan leaves is compared with the search
+// text, which costs little in a text as people write it; but where the search text and the
+// text repeat themselves ("aaab" in a line of "a"s), each comparison goes on for nearly the
+// search text's length. Once the comparisons have cost more than a few times the text they
+// covered, the rest is searched in one pass (ScanLinear), whose cost does not depend on what
+// is searched for.
+template <class OnMatch>
+void FoldedPattern::ForEachMatch(QStringView text, qsizetype from, qsizetype to,
+                                 OnMatch onMatch) const
 {
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, text.size());
-    TextMatch match;
     if (m_folded.isEmpty() || from >= to)
-        return match;
+        return;
+    const qsizetype allowance = 2 * m_folded.size() + 64;
+    qsizetype wanted = from;
+    qsizetype work = 0;
+    qsizetype linearFrom = -1;
     ForEachCandidate(text, from, to, [&](qsizetype at) {
-        const qsizetype end = MatchAt(text, at);
-        if (end < 0)
+        if (at < wanted)
             return true;
-        match = {at, end};
-        return false;
+        const qsizetype end = MatchEnd(text, at, work);
+        if (end >= 0) {
+            wanted = onMatch(TextMatch{at, end});
+            if (wanted < 0)
+                return false;
+        }
+        if (work > 4 * (at - from) + allowance) {
+            linearFrom = std::max(at + 1, wanted);
+            return false;
+        }
+        return true;
     });
-    return match;
+    if (linearFrom >= 0 && linearFrom < to)
+        ScanLinear(text, linearFrom, to, onMatch);
+}
+
+// The matches that start in [from, to), found in one pass over the text: each character is
+// folded and its units fed to a Knuth-Morris-Pratt automaton of the folded search text. An
+// occurrence is a match where it begins with a character's first unit and ends with one's
+// last, outside a CR LF pair and a surrogate pair. The units an occurrence may reach back to
+// are in a ring, with the place of the character each begins.
+template <class OnMatch>
+void FoldedPattern::ScanLinear(QStringView text, qsizetype from, qsizetype to,
+                               OnMatch onMatch) const
+{
+    const UnitFolding &folding = UnitFolding::Instance();
+    const qsizetype length = m_folded.size();
+    const char16_t *const wanted = reinterpret_cast<const char16_t *>(m_folded.utf16());
+    // A match that starts before to ends before to + length: a character is never shorter
+    // than its folding.
+    const qsizetype stop = std::min(text.size(), to + length);
+    std::vector<qsizetype> characterAt(size_t(length), -1);
+    qsizetype fed = 0;
+    qsizetype matched = 0;
+    qsizetype next = from;
+    qsizetype i = from;
+    // Half a surrogate pair begins no match, and the characters after it are whole.
+    if (InsidePair(text, i) && text[i].isLowSurrogate())
+        ++i;
+    while (i < stop) {
+        const char16_t unit = text[i].unicode();
+        char16_t folded[8];
+        qsizetype units = 1;
+        qsizetype characterLength = 1;
+        if (folding.FoldsToOne(unit)) {
+            folded[0] = folding.First(unit);
+        } else {
+            if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                characterLength = 2;
+            units = FoldInto(text.sliced(i, characterLength), folded, 8);
+        }
+        for (qsizetype u = 0; u < units; ++u) {
+            characterAt[size_t(fed % length)] = u == 0 ? i : -1;
+            ++fed;
+            while (matched > 0 && wanted[matched] != folded[u])
+                matched = m_borders[size_t(matched - 1)];
+            if (wanted[matched] == folded[u])
+                ++matched;
+            if (matched < length)
+                continue;
+            matched = m_borders[size_t(length - 1)];
+            // The occurrence's first unit is the one the ring holds next.
+            const qsizetype start = characterAt[size_t(fed % length)];
+            const qsizetype end = i + characterLength;
+            if (u + 1 == units && start >= next && start < to && !InsidePair(text, start)
+                && !InsidePair(text, end)) {
+                next = onMatch(TextMatch{start, end});
+                if (next < 0)
+                    return;
+            }
+        }
+        i += characterLength;
+    }
+}
+
+TextMatch FoldedPattern::FindForward(QStringView text, qsizetype from, qsizetype to) const
+{
+    TextMatch found;
+    ForEachMatch(text, from, to, [&found](const TextMatch &match) {
+        found = match;
+        return qsizetype(-1);
+    });
+    return found;
 }
 
 TextMatch FoldedPattern::FindBackward(QStringView text, qsizetype from, qsizetype to) const
 {
     from = std::max<qsizetype>(from, 0);
     to = std::min(to, text.size());
-    // Backwards by blocks, each scanned forwards for its last match: the scan stays the
-    // vectorised one, and a block is small enough not to waste much past a match.
-    constexpr qsizetype Block = 4096;
-    for (qsizetype blockEnd = to; blockEnd > from; blockEnd -= Block) {
-        const qsizetype blockStart = std::max(from, blockEnd - Block);
+    // Backwards by blocks, each searched forwards for its last match: the scan stays the
+    // vectorised one, and a block is small enough not to waste much past a match, and large
+    // enough beside the search text that a block's pass costs about its own length.
+    const qsizetype block = std::max<qsizetype>(4096, 2 * m_folded.size());
+    for (qsizetype blockEnd = to; blockEnd > from; blockEnd -= block) {
+        const qsizetype blockStart = std::max(from, blockEnd - block);
         TextMatch last;
-        ForEachCandidate(text, blockStart, blockEnd, [&](qsizetype at) {
-            const qsizetype end = MatchAt(text, at);
-            if (end >= 0)
-                last = {at, end};
-            return true;
+        ForEachMatch(text, blockStart, blockEnd, [&last](const TextMatch &match) {
+            last = match;
+            return match.start + 1;
         });
         if (last.Found())
             return last;
@@ -308,23 +417,14 @@ TextMatch FoldedPattern::FindBackward(QStringView text, qsizetype from, qsizetyp
 qsizetype FoldedPattern::CountForward(QStringView text, qsizetype from, qsizetype to,
                                       qsizetype mark, qsizetype &count, qsizetype &before) const
 {
-    from = std::max<qsizetype>(from, 0);
-    to = std::min(to, text.size());
-    qsizetype next = from;
-    if (m_folded.isEmpty() || from >= to)
-        return std::max(next, to);
+    qsizetype next = std::max<qsizetype>(from, 0);
     // One scan for the whole range: a common word has a match every few units, and
     // starting a scan anew for each would cost more than the matches themselves.
-    ForEachCandidate(text, from, to, [&](qsizetype at) {
-        if (at < next)
-            return true;
-        const qsizetype end = MatchAt(text, at);
-        if (end >= 0) {
-            ++count;
-            before += at < mark;
-            next = end;
-        }
-        return true;
+    ForEachMatch(text, from, to, [&](const TextMatch &match) {
+        ++count;
+        before += match.start < mark;
+        next = match.end;
+        return next;
     });
-    return std::max(next, to);
+    return std::max(next, std::min(to, text.size()));
 }

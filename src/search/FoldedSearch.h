@@ -29,6 +29,8 @@ public:
     explicit FoldedPattern(QStringView searchText);
 
     bool IsEmpty() const { return m_folded.isEmpty(); }
+    // The search text folded, its breaks CR LF: what a match folds to.
+    QStringView Folded() const { return m_folded; }
     // The longest a match can be in the text: a character never folds to fewer units.
     qsizetype LongestMatch() const { return m_folded.size(); }
 
@@ -48,8 +50,17 @@ public:
 private:
     template <class Visit>
     void ForEachCandidate(QStringView text, qsizetype from, qsizetype to, Visit visit) const;
+    template <class OnMatch>
+    void ForEachMatch(QStringView text, qsizetype from, qsizetype to, OnMatch onMatch) const;
+    template <class OnMatch>
+    void ScanLinear(QStringView text, qsizetype from, qsizetype to, OnMatch onMatch) const;
+    // MatchAt, adding to work the units it compared.
+    qsizetype MatchEnd(QStringView text, qsizetype position, qsizetype &work) const;
 
     QString m_folded;
+    // For each length k of a prefix of the folded search text, the longest proper prefix
+    // that is also a suffix of it (the failure links of a Knuth-Morris-Pratt automaton).
+    std::vector<qsizetype> m_borders;
     // The units a match can start with, whose folding begins as the search text's does:
     // those that fold to that one unit (mostly a letter and its capital), and those that
     // fold to more (for "s": ß, ẞ and the st ligatures) or are half a character.

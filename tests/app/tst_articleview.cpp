@@ -294,7 +294,7 @@ private slots:
         Fixture f;
         TForm1 *form = f.form.get();
         QTest::keyClick(form->ListBox1, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(!form->Memo1->FindBarIfMade());
+        QVERIFY(!form->Memo1->FindBarIfMade() || form->Memo1->FindBarIfMade()->isHidden());
         ClickRow(form, 0);
         const QRect memoArea = form->Memo1->geometry();
         QTest::keyClick(form->ListBox1, Qt::Key_F, Qt::ControlModifier);

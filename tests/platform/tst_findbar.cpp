@@ -227,7 +227,7 @@ private slots:
         QCoreApplication::processEvents(); // the bar's layout follows the status
         QCOMPARE(field->width(), width);
 
-        QLabel *label = bar->findChild<QLabel *>();
+        QLabel *label = bar->findChild<QLabel *>(QStringLiteral("FindStatus"));
         for (const int memoWidth : {1000, 400}) {
             memo->resize(memoWidth, 300);
             QCoreApplication::processEvents();

@@ -155,6 +155,17 @@ private slots:
         ascii = ascii + ascii + ascii + ascii
                 + QStringList{QStringLiteral("ß"), QStringLiteral("\u212A"), QStringLiteral("é")};
         QTest::newRow("ascii-runs") << ascii << 300 << 24;
+        // A text and a search text that repeat themselves, where comparing the search text at
+        // every place would cost its length each time: the search goes on in one pass, whose
+        // occurrences must begin and end with whole characters ("ss" over "ß", "st" over "ﬆ").
+        QStringList repeating(14, QStringLiteral("a"));
+        repeating << QStringLiteral("A") << QStringLiteral("b");
+        QTest::newRow("repeating-letters") << repeating << 200 << 40;
+        QStringList repeatingFolds(24, QStringLiteral("s"));
+        repeatingFolds << QStringLiteral("S") << QStringLiteral("ß") << QStringLiteral("\u017F")
+                       << QStringLiteral("\uFB06") << QStringLiteral("t") << QStringLiteral("\r\n")
+                       << QStringLiteral("\U00010400") << QStringLiteral("\U00010428");
+        QTest::newRow("repeating-folds") << repeatingFolds << 200 << 40;
     }
     // Random texts: forwards, backwards and from every position, the search finds what the
     // slow reading finds, wherever the vectorised scan's blocks begin.
@@ -199,6 +210,20 @@ private slots:
                              == (before == expected.rend() ? TextMatch{} : *before),
                          context.constData());
             }
+            // Counted, each match after the end of the one before, from the start.
+            qsizetype greedyCount = 0;
+            qsizetype greedyBefore = 0;
+            const qsizetype mark = text.size() / 2;
+            for (qsizetype next = 0; const TextMatch &match : expected)
+                if (match.start >= next) {
+                    ++greedyCount;
+                    greedyBefore += match.start < mark;
+                    next = match.end;
+                }
+            qsizetype count = 0;
+            qsizetype before = 0;
+            pattern.CountForward(text, 0, text.size(), mark, count, before);
+            QVERIFY2(count == greedyCount && before == greedyBefore, context.constData());
         }
     }
 
