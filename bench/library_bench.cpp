@@ -47,7 +47,9 @@ public:
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_longest = std::max(m_longest, Ms(m_since));
             m_since.start();
-            m_mostMiB = std::max(m_mostMiB, ResidentMiB());
+            // Reading the figure costs more than the timer: every 20th call.
+            if (++m_calls % 20 == 0)
+                m_mostMiB = std::max(m_mostMiB, ResidentMiB());
         });
     }
     void Start()
@@ -65,12 +67,13 @@ private:
     QElapsedTimer m_since;
     double m_longest = 0;
     double m_mostMiB = 0;
+    int m_calls = 0;
 };
 
 void RunUntil(const std::function<bool()> &done)
 {
     while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // The search text given to the find bar in the whole library's scope at once, as a paste:
@@ -81,8 +84,9 @@ int LibraryRow(const QByteArray &dir, const QString &query)
     options.libraryDir = dir;
     Application->CreateForm(Form1, options);
     Form1->show();
-    QTest::keyClick(Form1->ListBox1, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    // As Ctrl+Shift+F opens it; a window that is not active takes no shortcut.
     auto *find = Form1->findChild<LibraryFind *>();
+    find->Open();
     LibraryResults *results = find->Results();
     double first = -1;
     QElapsedTimer clock;

@@ -82,7 +82,8 @@
 //                                          16 MB of that kind of text decoded from UTF-8 in
 //                                          rounds, each decoder in turn into a buffer already
 //                                          touched: ours, the scalar one, Qt's (a
-//                                          QStringDecoder into a buffer) and a memcpy of the
+//                                          QStringDecoder into a buffer), ICU's (its UTF-8
+//                                          converter, opened once) and a memcpy of the
 //                                          bytes; prints each one's median and worst MB/s
 // Each prints one line: <milliseconds> <peak resident MiB>, but again, ctrl-end, large-edits,
 // scroll, decode, selection, reference-selection and clipboard-read, which print their own
@@ -126,6 +127,7 @@
 #include <functional>
 #include <optional>
 #include <sys/resource.h>
+#include <unicode/ucnv.h>
 #include <vector>
 
 namespace {
@@ -403,10 +405,17 @@ int DecodeBench(const QByteArray &kind)
     const QByteArray bytes = SampleText(kind, qsizetype(16) << 20);
     std::vector<QChar> units(size_t(bytes.size()));
     std::vector<char> copy(size_t(bytes.size()));
+    // ICU's converter is opened once, as a program that decodes many files would keep it.
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *icu = ucnv_open("UTF-8", &status);
     const std::function<void()> decoders[] = {
         [&] { DecodeUtf8Into(bytes, units.data()); },
         [&] { DecodeUtf8IntoScalar(bytes, units.data()); },
         [&] { QStringDecoder(QStringDecoder::Utf8).appendToBuffer(units.data(), bytes); },
+        [&] {
+            ucnv_toUChars(icu, reinterpret_cast<UChar *>(units.data()), int32_t(units.size()),
+                          bytes.constData(), int32_t(bytes.size()), &status);
+        },
         [&] { std::memcpy(copy.data(), bytes.constData(), copy.size()); },
     };
     constexpr int Rounds = 15;
@@ -420,6 +429,10 @@ int DecodeBench(const QByteArray &kind)
             speeds[d].push_back(double(bytes.size()) / (Clock.nsecsElapsed() / 1e3));
         }
     }
+    ucnv_close(icu);
+    // A decoder that failed has no figure worth printing.
+    if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
+        return 1;
     for (auto &speed : speeds) {
         std::sort(speed.begin(), speed.end());
         std::printf("%.0f %.0f ", speed[speed.size() / 2], speed.front());

@@ -4,6 +4,7 @@
 #include "ByteOrderMark.h"
 #include "Decoding.h"
 #include "FuzzCheck.h"
+#include "IcuUtf8.h"
 #include "PiecewiseReading.h"
 #include "Utf8.h"
 
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unicode/ucnv.h>
 
 namespace {
 
@@ -31,20 +31,6 @@ bool WellFormedUtf16(QStringView text)
         }
     }
     return true;
-}
-
-// ICU's own UTF-8 converter, which substitutes one U+FFFD per maximal subpart as well.
-QString IcuUtf8(QByteArrayView bytes)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter *converter = ucnv_open("UTF-8", &status);
-    QString text(bytes.size() + 1, Qt::Uninitialized);
-    const int32_t length =
-        ucnv_toUChars(converter, reinterpret_cast<UChar *>(text.data()), int32_t(text.size()),
-                      bytes.data(), int32_t(bytes.size()), &status);
-    ucnv_close(converter);
-    text.truncate(length);
-    return text;
 }
 
 // Whatever the bytes, mark or none, the vectorised UTF-8 decoder gives what the scalar one

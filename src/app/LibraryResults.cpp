@@ -81,14 +81,18 @@ void LibraryResultsModel::Clear()
 
 void LibraryResultsModel::Add(const std::vector<int> &articles)
 {
-    // Each goes to its place in the catalogue's order, the earlier ones first, so that the
-    // place told for each is where it ends up.
-    for (const int article : articles) {
-        const auto at = std::lower_bound(m_articles.begin(), m_articles.end(), article);
+    // The articles that go between the same two rows go in together: a search finds them
+    // mostly in the catalogue's order, so most come as one block after the last row.
+    for (size_t first = 0; first < articles.size();) {
+        const auto at = std::lower_bound(m_articles.begin(), m_articles.end(), articles[first]);
+        size_t last = first + 1;
+        while (last < articles.size() && (at == m_articles.end() || articles[last] < *at))
+            ++last;
         const int row = int(at - m_articles.begin());
-        beginInsertRows(QModelIndex(), row, row);
-        m_articles.insert(at, article);
+        beginInsertRows(QModelIndex(), row, row + int(last - first) - 1);
+        m_articles.insert(at, articles.begin() + qsizetype(first), articles.begin() + qsizetype(last));
         endInsertRows();
+        first = last;
     }
 }
 

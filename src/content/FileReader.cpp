@@ -92,9 +92,11 @@ FileReader::FileReader(const QByteArray &path) : m_path(path)
         RaiseOpenError(path, QStringLiteral("Not a regular file"));
 
     // The text is decoded next, to at most two bytes per byte read; refuse at once what
-    // cannot fit rather than have the system end the program halfway.
+    // cannot fit rather than have the system end the program halfway. A small file is not
+    // worth asking the system for its memory (a search of every article opens thousands).
     m_sizeHint = status.st_size;
-    if (m_sizeHint > AvailableMemory() / 3)
+    constexpr qint64 SurelyFits = qint64(1) << 20;
+    if (m_sizeHint > SurelyFits && m_sizeHint > AvailableMemory() / 3)
         throw TooLargeForMemory();
     closeOnError.Release();
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The vectorised UTF-8 decoder against the scalar one and against the text the bytes were made
-// from: ill-formed bytes at every offset around the blocks it works in, and random texts.
+// The UTF-8 decoder, vectorised and scalar, against the text the bytes were made from and
+// against ICU's: ill-formed bytes at every offset around the blocks it works in, and random
+// texts.
+#include "IcuUtf8.h"
 #include "Utf8.h"
 
 #include <QRandomGenerator>
@@ -109,6 +111,15 @@ private slots:
         row("never/F5-to-FF", "\xF5\xF6\xF7\xF8\xF9\xFA\xFB\xFC\xFD\xFE\xFF",
             Units({R, R, R, R, R, R, R, R, R, R, R}));
         row("never/FF-before-continuation", "\xFF\x80", Units({R, R}));
+        // The Unicode Standard's own example of replacing maximal subparts: a truncated
+        // four-byte, a truncated three-byte and a truncated two-byte sequence, then stray
+        // continuation bytes, one alone and two in a row.
+        row("mixed/truncated-and-stray",
+            "a\xF1\x80\x80\xE1\x80\xC2"
+            "b\x80"
+            "c\x80\xBF"
+            "d",
+            Units({u'a', R, R, R, u'b', R, u'c', R, R, u'd'}));
         // Well-formed, at the limits of each length and around the surrogates: none refused.
         row("limit/U+007F", "\x7F", Units({0x7F}));
         row("limit/U+0080", "\xC2\x80", Units({0x80}));
@@ -120,6 +131,16 @@ private slots:
         row("limit/U+10000", "\xF0\x90\x80\x80", Units({0xD800, 0xDC00}));
         row("limit/U+10FFFF", "\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF}));
         row("limit/U+0000", QByteArray("\0", 1), Units({0}));
+    }
+
+    // ICU, the oracle of randomTexts, replaces just what the table says: one U+FFFD for each
+    // maximal subpart, not one for each byte nor one for a whole run of bad bytes.
+    void icuReplacesMaximalSubparts_data() { atBlockEdges_data(); }
+    void icuReplacesMaximalSubparts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(IcuUtf8(bytes), text);
     }
 
     // The bytes at every offset from 0 to 72 in texts of each kind, with a few bytes after
@@ -156,7 +177,7 @@ private slots:
 
     // Texts of ASCII, two-, three- and four-byte characters in proportions that change from
     // text to text decode to themselves; then, with a few bytes changed, inserted or removed,
-    // the vectorised decoder still gives what the scalar one gives.
+    // both decoders still give what ICU gives.
     void randomTexts()
     {
         QRandomGenerator random(20240611);
@@ -217,12 +238,16 @@ private slots:
                     bytes.truncate(at);
                 }
             }
-            const QString scalar = Decode(DecodeUtf8IntoScalar, bytes);
+            const QString icu = IcuUtf8(bytes);
             const QString vector = Decode(DecodeUtf8Into, bytes);
-            if (vector != scalar)
-                QFAIL(qPrintable(QStringLiteral("round %1: bytes %2")
+            const QString scalar = Decode(DecodeUtf8IntoScalar, bytes);
+            if (vector != icu || scalar != icu)
+                QFAIL(qPrintable(QStringLiteral("round %1: bytes %2: vector %3, scalar %4, ICU %5")
                                      .arg(round)
-                                     .arg(QString::fromLatin1(bytes.toHex(' ')))));
+                                     .arg(QString::fromLatin1(bytes.toHex(' ')),
+                                          QString::fromLatin1(vector.toUtf8().toHex(' ')),
+                                          QString::fromLatin1(scalar.toUtf8().toHex(' ')),
+                                          QString::fromLatin1(icu.toUtf8().toHex(' ')))));
         }
     }
 };
