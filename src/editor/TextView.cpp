@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The text view's text and its edits: replacing it whole, the edits a user makes, undo and
-// redo, the caret and the selection, and the clipboard.
+// The text view's side of its text and edits (TextEdits): a new text shown, each edit laid out
+// and scrolled, and screen readers and input methods told where the text and the caret went.
 #include "TextView.h"
-
-#include "LineBreaks.h"
-#include "OfferedText.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
@@ -29,9 +25,9 @@ TextView::TextView(QWidget *parent) : QAbstractScrollArea(parent)
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
             &TextView::ScrollBarAction);
     connect(verticalScrollBar(), &QAbstractSlider::sliderPressed, this,
-            [this] { m_layouts.SetJumpingFar(true); });
+            [this] { m_scroll.SetHandleDragged(true); });
     connect(verticalScrollBar(), &QAbstractSlider::sliderReleased, this,
-            [this] { m_layouts.SetJumpingFar(false); });
+            [this] { m_scroll.SetHandleDragged(false); });
     ResetLayouts();
     InstallAccessibility();
 }
@@ -40,33 +36,23 @@ TextView::~TextView() = default;
 
 void TextView::SetPlainText(const QString &text)
 {
-    const QString old = m_doc.Text(); // shared, not copied
     const TextSelection before = m_selection;
-    m_offers.BeforeEdit(old, 0, old.size(), false);
-    m_doc.SetText(text);
-    ShowNewText(old, before);
+    ShowNewText(m_edits.SetText(text), before);
 }
 
 void TextView::SetPlainText(IndexedText text)
 {
-    const QString old = m_doc.Text(); // shared, not copied
     const TextSelection before = m_selection;
-    m_offers.BeforeEdit(old, 0, old.size(), false);
-    m_doc.SetText(std::move(text.text), std::move(text.lineStarts));
-    ShowNewText(old, before);
+    ShowNewText(m_edits.SetText(std::move(text)), before);
 }
 
 void TextView::ShowNewText(const QString &old, const TextSelection &before)
 {
-    m_history.Clear();
-    m_selection = {};
-    m_goalX = -1;
-    m_pageCaretY.reset();
+    m_caret.ForgetGoal();
+    m_scroll.EndPageRun();
     m_clickedUnit = {};
     ResetLayouts();
-    m_top = {};
-    UpdateScrollRange();
-    SetTop({});
+    m_scroll.ShowStart();
     RestartBlink();
     NotifyTextChange(0, old, m_doc.Text());
     // The text is new, so a reader learns where the caret is even where its offset is the same.
@@ -139,190 +125,65 @@ void TextView::NotifyCaret(const TextSelection &before, bool always)
     Q_EMIT cursorPositionChanged();
 }
 
-qsizetype TextView::ValidPosition(qsizetype position) const
+// What an edit changed is laid out again and shown. The clicked word or line moves with the
+// text, as a text cursor does: a place in what was removed goes to where it was, and what is
+// inserted there goes before it unless keepPlaces.
+void TextView::TextReplaced(const TextDocument::Change &change, qsizetype position,
+                            qsizetype length, const QString &inserted, bool keepPlaces)
 {
-    const QString &text = m_doc.Text();
-    position = std::clamp<qsizetype>(position, 0, text.size());
-    if (position > 0 && position < text.size()
-        && ((text[position] == u'\n' && text[position - 1] == u'\r')
-            || (text[position].isLowSurrogate() && text[position - 1].isHighSurrogate())))
-        --position;
-    return position;
-}
-
-QString TextView::SelectedText() const
-{
-    return PlainText().mid(m_selection.Start(), m_selection.Length());
-}
-
-void TextView::ReplaceRange(qsizetype position, qsizetype length, const QString &text)
-{
-    const qsizetype from = ValidPosition(std::min(position, position + length));
-    const qsizetype to = ValidPosition(std::max(position, position + length));
-    Apply(from, to - from, UniformLineBreaks(text), EditKind::Other);
-}
-
-void TextView::Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-                     bool joinPrevious, bool reveal, bool removedFromStart)
-{
-    if (length == 0 && text.isEmpty())
-        return;
-    // Screen readers and input methods address characters with int positions; a text that
-    // would outgrow them is refused, as one the memo cannot hold.
-    if (m_doc.Size() - length + text.size() >= INT_MAX)
-        return;
-    const TextSelection before = m_selection;
-    QString removed = ReplaceText(position, length, text);
-    m_history.Record(kind, {position, std::move(removed), text, before.cursor, before.anchor,
-                            joinPrevious, length > 0 && removedFromStart});
-    PlaceCaretAfterEdit(position + text.size(), position + text.size(), reveal);
-}
-
-void TextView::ReplaceSelection(const QString &text, EditKind kind)
-{
-    Apply(m_selection.Start(), m_selection.Length(), text, kind, false, true,
-          m_selection.cursor < m_selection.anchor);
-}
-
-void TextView::PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal)
-{
-    const TextSelection before = m_selection;
-    m_selection.cursor = cursor;
-    m_selection.anchor = anchor;
-    m_goalX = -1;
-    m_pageCaretY.reset();
-    if (reveal)
-        EnsureCursorVisible();
-    RestartBlink();
-    NotifyCaret(before);
-}
-
-// Changes the text and what is laid out of it; returns what was removed.
-QString TextView::ReplaceText(qsizetype position, qsizetype length, const QString &text,
-                              bool keepPlaces)
-{
-    m_offers.BeforeEdit(m_doc.Text(), position, length, !m_doc.ReplacesWhole(position, length));
-    TextDocument::Change change = m_doc.Replace(position, length, text);
-    m_offers.AfterEdit(change.removed);
-    // The clicked word or line moves with the text, as a text cursor does: a place in what
-    // was removed goes to where it was, and what is inserted there goes before it unless
-    // keepPlaces.
     for (qsizetype *place : {&m_clickedUnit.start, &m_clickedUnit.end}) {
         if (*place >= position + length)
             *place -= length;
         else if (*place > position)
             *place = position;
         if (*place > position || (*place == position && !keepPlaces))
-            *place += text.size();
+            *place += inserted.size();
     }
     m_layouts.KeepUntouched(change, position);
-    UpdateRowCounts(change);
-    UpdateScrollRange();
+    m_scroll.UpdateRowCounts(change);
+    m_scroll.UpdateRange();
     viewport()->update();
-    NotifyTextChange(position, change.removed, text);
-    return std::move(change.removed);
+    NotifyTextChange(position, change.removed, inserted);
 }
 
-void TextView::Undo()
+// A caret placed by an edit aims a vertical move at its own column and ends a run of page
+// moves; one placed by a move ends a run of page moves where it moved.
+void TextView::CaretPlaced(const TextSelection &before, bool reveal, bool edited)
 {
-    if (!CanUndo())
-        return;
-    // Joined edits go back together, the last made first; the caret goes where it was before
-    // the first of them.
-    TextSelection before;
-    bool joined = false;
-    do {
-        const Edit &edit = m_history.StepBack();
-        ReplaceText(edit.position, edit.inserted.size(), edit.removed, edit.removedFromStart);
-        before = {edit.cursorBefore, edit.anchorBefore};
-        joined = edit.joined;
-    } while (joined && CanUndo());
-    PlaceCaretAfterEdit(before.cursor, before.anchor);
-}
-
-void TextView::Redo()
-{
-    if (!CanRedo())
-        return;
-    qsizetype end = 0;
-    do {
-        const Edit &edit = m_history.StepForward();
-        ReplaceText(edit.position, edit.removed.size(), edit.inserted);
-        end = edit.position + edit.inserted.size();
-    } while (m_history.NextIsJoined());
-    PlaceCaretAfterEdit(end, end);
+    if (edited)
+        m_caret.ForgetGoal();
+    if (edited || m_selection.cursor != before.cursor)
+        m_scroll.EndPageRun();
+    if (reveal)
+        m_scroll.EnsureVisible(m_selection.cursor);
+    RestartBlink();
+    NotifyCaret(before);
 }
 
 void TextView::MoveCursor(qsizetype position, bool keepAnchor)
 {
-    Select(keepAnchor ? m_selection.anchor : position, position);
-}
-
-void TextView::Select(qsizetype anchor, qsizetype cursor, bool reveal)
-{
-    const TextSelection before = m_selection;
-    m_selection = {ValidPosition(cursor), ValidPosition(anchor)};
-    if (m_selection.cursor != before.cursor)
-        m_pageCaretY.reset();
-    if (reveal)
-        EnsureCursorVisible();
-    RestartBlink();
-    viewport()->update();
-    NotifyCaret(before);
+    m_edits.Select(keepAnchor ? m_selection.anchor : position, position);
 }
 
 void TextView::SetCursorPosition(qsizetype position, bool keepAnchor)
 {
-    m_goalX = -1;
+    m_caret.ForgetGoal();
     MoveCursor(position, keepAnchor);
 }
 
 void TextView::SetSelection(qsizetype anchor, qsizetype cursor)
 {
-    m_goalX = -1;
-    Select(anchor, cursor);
+    m_caret.ForgetGoal();
+    m_edits.Select(anchor, cursor);
 }
 
 void TextView::SelectAll()
 {
-    m_goalX = -1;
+    m_caret.ForgetGoal();
     // The view stays where it is: the caret goes to the end, but the text being read does
     // not scroll away.
-    Select(0, m_doc.Size(), false);
-    ShareSelection();
-}
-
-void TextView::Copy()
-{
-    if (HasSelection())
-        m_offers.OfferClipboard(m_doc.Text(), m_selection.Start(), m_selection.Length());
-}
-
-void TextView::Cut()
-{
-    if (!HasSelection())
-        return;
-    Copy();
-    Delete();
-}
-
-void TextView::Delete()
-{
-    ReplaceSelection(QString(), EditKind::Other);
-}
-
-void TextView::Paste()
-{
-    const QString text = QGuiApplication::clipboard()->text();
-    if (text.isEmpty())
-        return;
-    ReplaceSelection(UniformLineBreaks(text), EditKind::Other);
-}
-
-// Offers the selection to the X11 primary selection, from which a middle click pastes.
-void TextView::ShareSelection()
-{
-    m_offers.OfferSelection(m_doc.Text(), m_selection.Start(), m_selection.Length());
+    m_edits.Select(0, m_doc.Size(), false);
+    m_edits.ShareSelection();
 }
 
 void TextView::RestartBlink()

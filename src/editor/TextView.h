@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "CaretMoves.h"
 #include "LineBreaks.h"
-#include "OfferedText.h"
 #include "PieceLayouts.h"
+#include "ScrollModel.h"
 #include "TextDocument.h"
+#include "TextEdits.h"
 #include "TextSelection.h"
 #include "UndoHistory.h"
 
@@ -28,6 +30,12 @@ class QMenu;
 //
 // Positions count UTF-16 code units of the text, a CR LF break being two of them; the
 // caret never stops between the CR and the LF or inside a character.
+//
+// The view is the widget that wires its parts, none of which knows a widget: the text with its
+// caret, edits, history and offers (TextEdits), the layouts of what is on screen
+// (PieceLayouts), where the view stands and how it scrolls and pages (ScrollModel), and where
+// the move keys take the caret (CaretMoves). What stays here is input, painting, and telling
+// the scroll bar, screen readers and input methods what changed.
 class TextView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -58,7 +66,7 @@ public:
     bool HasSelection() const { return !m_selection.IsEmpty(); }
     qsizetype SelectionStart() const { return m_selection.Start(); }
     qsizetype SelectionEnd() const { return m_selection.End(); }
-    QString SelectedText() const;
+    QString SelectedText() const { return m_edits.SelectedText(); }
     // Selects from anchor to cursor, the caret at cursor, and scrolls the caret into view.
     void SetSelection(qsizetype anchor, qsizetype cursor);
 
@@ -67,20 +75,23 @@ public:
     // each end is moved into the text and off the middle of a break or a surrogate pair, as
     // a text cursor moves it. A text that would make the view reach INT_MAX characters is
     // refused.
-    void ReplaceRange(qsizetype position, qsizetype length, const QString &text);
+    void ReplaceRange(qsizetype position, qsizetype length, const QString &text)
+    {
+        m_edits.ReplaceRange(position, length, text);
+    }
 
     void SelectAll();
-    void Copy();
-    void Cut();
-    void Paste();
-    void Delete();
+    void Copy() { m_edits.Copy(); }
+    void Cut() { m_edits.Cut(); }
+    void Paste() { m_edits.Paste(); }
+    void Delete() { m_edits.Delete(); }
     // Whether the user has changed the text since it was last replaced whole.
-    bool EditedSinceLoad() const { return !m_history.IsEmpty(); }
-    bool CanUndo() const { return m_history.CanUndo(); }
-    qsizetype UndoSteps() const { return m_history.StepsDone(); }
-    bool CanRedo() const { return m_history.CanRedo(); }
-    void Undo();
-    void Redo();
+    bool EditedSinceLoad() const { return !m_edits.History().IsEmpty(); }
+    bool CanUndo() const { return m_edits.History().CanUndo(); }
+    qsizetype UndoSteps() const { return m_edits.History().StepsDone(); }
+    bool CanRedo() const { return m_edits.History().CanRedo(); }
+    void Undo() { m_edits.Undo(); }
+    void Redo() { m_edits.Redo(); }
     QMenu *CreateContextMenu(QWidget *parent);
 
     // Where a position is drawn and which position a point shows, in viewport coordinates;
@@ -134,96 +145,52 @@ private:
     // What follows a new text: the caret at the start, the view at the top, no history.
     void ShowNewText(const QString &old, const TextSelection &before);
 
-    // Scrolling
+    // Scrolling: the widget's side of m_scroll
     void ResetLayouts();
     qreal TextWidth() const;
-    void UpdateScrollRange();
-    void UpdateRowCounts(const TextDocument::Change &change);
-    VisualLine LastPageTop(VisualLine last, qsizetype *unknown) const;
-    void RefineScrollRange();
-    int LinesInPage(VisualLine top, VisualLine last) const;
-    void SetTop(VisualLine top);
-    int ScrollValue(VisualLine line) const;
-    VisualLine LineAtScrollValue(int value) const;
-    void ScrollLines(int lines);
+    void ShowScrollRange();
+    void ShowTop();
     void ScrollBarAction(int action);
-    qreal ViewOffset() const;
-    qreal PieceOrigin(qsizetype piece) const;
-    qreal RowY(VisualLine row) const;
-    qreal RowStep(VisualLine row) const;
-    VisualLine PageDownTop() const;
-    VisualLine PageUpTop() const;
-    qreal BottomMargin(VisualLine row) const;
-    bool EndIsOnScreen() const;
-    qsizetype PageMoveTarget(bool down);
-    void EnsureCursorVisible();
     void Zoom(int steps);
     void ResetZoom();
-    qreal UncoveredHeight() const;
 
-    // Caret moves and keys
-    qsizetype NextPosition(qsizetype position, QTextLayout::CursorMode mode) const;
-    qsizetype PreviousPosition(qsizetype position, QTextLayout::CursorMode mode) const;
-    bool LineIsRightToLeft(qsizetype position) const;
-    qsizetype VerticalMove(qsizetype position, int lines) const;
-    bool IsLastRow(qsizetype position) const;
-    bool IsFirstRow(qsizetype position) const;
-    qsizetype VisualLineStart(qsizetype position) const;
-    qsizetype VisualLineEnd(qsizetype position) const;
-    void WordAt(qsizetype position, qsizetype &start, qsizetype &end) const;
+    // Keys
     bool HandleMoveKey(QKeyEvent *event);
-    qsizetype MoveTarget(QKeySequence::StandardKey move, bool select);
     bool HandleEditKey(QKeyEvent *event);
     bool HandleZoomKey(QKeyEvent *event);
     void DeleteNextTo(bool forwards, bool word);
 
-    // Edits
-    // removedFromStart: the caret that removes the text stands at its start (see Edit).
-    void Apply(qsizetype position, qsizetype length, const QString &text, EditKind kind,
-               bool joinPrevious = false, bool reveal = true, bool removedFromStart = false);
-    void ReplaceSelection(const QString &text, EditKind kind);
-    void PlaceCaretAfterEdit(qsizetype cursor, qsizetype anchor, bool reveal = true);
-    // keepPlaces: what is inserted goes after a place kept at position (see Edit).
-    QString ReplaceText(qsizetype position, qsizetype length, const QString &text,
-                        bool keepPlaces = false);
+    // Edits: the widget's side of m_edits
+    void TextReplaced(const TextDocument::Change &change, qsizetype position, qsizetype length,
+                      const QString &inserted, bool keepPlaces);
+    void CaretPlaced(const TextSelection &before, bool reveal, bool edited);
     void MoveCursor(qsizetype position, bool keepAnchor);
-    // reveal: whether the caret is then scrolled into view. A drag leaves the view where it
-    // is, as the plain-text edit does: only its own scrolling at the edges moves it.
-    void Select(qsizetype anchor, qsizetype cursor, bool reveal = true);
-    // The nearest position at or before position where the caret may stand: inside the text,
-    // not between the CR and the LF of a break, nor inside a surrogate pair.
-    qsizetype ValidPosition(qsizetype position) const;
     void NotifyTextChange(qsizetype position, const QString &removed, const QString &inserted);
     void NotifyCaret(const TextSelection &before, bool always = false);
-    void ShareSelection();
     void StartDrag();
     void RestartBlink();
 
-    TextDocument m_doc;
+    TextEdits m_edits{{[this](const TextDocument::Change &change, qsizetype position,
+                              qsizetype length, const QString &inserted, bool keepPlaces) {
+                           TextReplaced(change, position, length, inserted, keepPlaces);
+                       },
+                       [this](const TextSelection &before, bool reveal, bool edited) {
+                           CaretPlaced(before, reveal, edited);
+                       }}};
+    // What m_edits keeps, for reading.
+    const TextDocument &m_doc = m_edits.Document();
+    const TextSelection &m_selection = m_edits.Selection();
     PieceLayouts m_layouts{m_doc};
-    TextSelection m_selection;
-    UndoHistory m_history;
-    TextOffers m_offers;
-    qreal m_goalX = -1; // where vertical moves aim, kept across a run of them
-    // How far below the top of the view the caret stood when a run of page moves began.
-    std::optional<qreal> m_pageCaretY;
+    CaretMoves m_caret{m_doc, m_layouts};
 
     std::optional<QFont> m_unzoomedFont; // the font before Ctrl zoomed it, if it did
 
     MarkedRanges m_markedRanges;
-    int m_coveredBottom = 0;
 
-    VisualLine m_top;
-    bool m_scrolledUp = false; // whether the last change of the top was up the text
-    VisualLine m_maxTop;
-    // Rows in the last page: a page, for the wheel.
-    int m_pageRows = 1;
-    // The piece whose unknown start left m_maxTop a guess, or -1 when it is exact.
-    qsizetype m_maxTopUnknown = -1;
-    // Where each piece's rows begin, counted through the text; empty when the text is too
-    // long to lay out whole and the scroll bar counts pieces instead.
-    std::vector<qsizetype> m_rowStarts;
-    std::vector<int> m_rowCounts; // rows of each piece, kept across edits
+    ScrollModel m_scroll{m_doc,
+                         m_layouts,
+                         {[this] { return viewport()->height(); }, [this] { ShowScrollRange(); },
+                          [this] { ShowTop(); }}};
     bool m_settingScrollBar = false;
 
     QString m_preedit;

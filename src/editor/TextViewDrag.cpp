@@ -12,7 +12,7 @@ void TextView::StartDrag()
 {
     m_dragPending = false;
     auto *drag = new QDrag(this);
-    drag->setMimeData(m_offers.OfferDrag(m_doc.Text(), m_selection.Start(), m_selection.Length()));
+    drag->setMimeData(m_edits.OfferDrag());
     // Taken now: a drop into this view changes the selection while the drag runs.
     const qsizetype start = m_selection.Start();
     const qsizetype length = m_selection.Length();
@@ -21,7 +21,7 @@ void TextView::StartDrag()
     // done by the drop itself.
     if (drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction) == Qt::MoveAction
         && drag->target() != viewport() && drag->target() != this)
-        Apply(start, length, QString(), EditKind::Other, false, true, leftwards);
+        m_edits.Apply(start, length, QString(), EditKind::Other, false, true, leftwards);
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent *event)
@@ -64,13 +64,13 @@ void TextView::dropEvent(QDropEvent *event)
     if (moving) {
         const qsizetype start = m_selection.Start();
         const qsizetype length = m_selection.Length();
-        ReplaceSelection(QString(), EditKind::Other);
+        m_edits.ReplaceSelection(QString(), EditKind::Other);
         if (at > start)
             at -= length;
     }
     // A move within the view undoes as one step: the text goes back where it came from.
-    Apply(at, 0, text, EditKind::Other, moving);
+    m_edits.Apply(at, 0, text, EditKind::Other, moving);
     // The dropped text stays selected, as where it came from.
-    Select(at, m_selection.cursor);
+    m_edits.Select(at, m_selection.cursor);
     event->acceptProposedAction();
 }

@@ -23,8 +23,8 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         qsizetype length = m_selection.Length();
         qsizetype caretAfter = -1;
         if (length == 0) {
-            start = ValidPosition(m_selection.cursor + event->replacementStart());
-            length = ValidPosition(start + std::max(0, event->replacementLength())) - start;
+            start = m_edits.ValidPosition(m_selection.cursor + event->replacementStart());
+            length = m_edits.ValidPosition(start + std::max(0, event->replacementLength())) - start;
             // Deleting around the caret (a range and nothing to commit) leaves the caret where
             // it was in the text, as a line edit does: it moves back by what went before it.
             if (event->commitString().isEmpty())
@@ -34,13 +34,13 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
         // What an input method commits is a step of its own in the undo history, as in Qt's
         // text fields; keys typed after it join it, unless it held a line break (Qt's text
         // fields then start a new step, as after a typed Return).
-        m_history.EndRun();
+        m_edits.EndRun();
         const QString committed = UniformLineBreaks(event->commitString());
-        Apply(start, length, committed, EditKind::Typing, false, reveal);
+        m_edits.Apply(start, length, committed, EditKind::Typing, false, reveal);
         if (committed.contains(u'\n'))
-            m_history.EndRun();
+            m_edits.EndRun();
         if (caretAfter >= 0)
-            PlaceCaretAfterEdit(caretAfter, caretAfter, reveal);
+            m_edits.PlaceCaretAfterEdit(caretAfter, caretAfter, reveal);
     }
     m_preedit = event->preeditString();
     m_preeditAttributes = event->attributes();
@@ -48,10 +48,10 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
     const qsizetype piece = m_layouts.PieceOf(m_selection.cursor);
     m_layouts.Forget(piece);
     // The text being composed may take more rows, or fewer, than the piece had.
-    UpdateRowCounts({QString(), piece, piece + 1, piece + 1});
-    UpdateScrollRange();
+    m_scroll.UpdateRowCounts({QString(), piece, piece + 1, piece + 1});
+    m_scroll.UpdateRange();
     if (reveal)
-        EnsureCursorVisible();
+        m_scroll.EnsureVisible(m_selection.cursor);
     viewport()->update();
     updateMicroFocus(Qt::ImCursorRectangle);
     event->accept();

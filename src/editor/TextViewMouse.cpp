@@ -33,9 +33,9 @@ void TextView::mousePressEvent(QMouseEvent *event)
         m_clickedUnit = {m_doc.LineStart(line),
                          line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size(),
                          true};
-        m_goalX = -1;
-        Select(m_clickedUnit.start, m_clickedUnit.end);
-        ShareSelection();
+        m_caret.ForgetGoal();
+        m_edits.Select(m_clickedUnit.start, m_clickedUnit.end);
+        m_edits.ShareSelection();
     } else if (event->button() == Qt::LeftButton && !shift && m_selection.Contains(at)) {
         m_dragPending = true;
         m_dragStart = point;
@@ -43,7 +43,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
         if (!shift)
             m_clickedUnit = {};
         if (shift && m_clickedUnit.Active()) {
-            m_goalX = -1;
+            m_caret.ForgetGoal();
             ExtendFromClickedUnit(at, point.x(), true);
         } else {
             SetCursorPosition(at, shift);
@@ -54,7 +54,7 @@ void TextView::mousePressEvent(QMouseEvent *event)
         const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
         SetCursorPosition(at);
         if (!text.isEmpty())
-            Apply(at, 0, UniformLineBreaks(text), EditKind::Other);
+            m_edits.Apply(at, 0, UniformLineBreaks(text), EditKind::Other);
     }
     event->accept();
 }
@@ -82,38 +82,36 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
     // A drag that ended outside the view brings the caret into it when let go.
     if (m_autoScroll.isActive()) {
         m_autoScroll.stop();
-        EnsureCursorVisible();
+        m_scroll.EnsureVisible(m_selection.cursor);
     }
     if (m_dragPending) {
         // A click on the selection that did not become a drag just places the caret, where
         // it is shown: the view does not move.
         m_dragPending = false;
         const qsizetype at = PositionAt(event->position().toPoint());
-        m_goalX = -1;
-        Select(at, at, false);
+        m_caret.ForgetGoal();
+        m_edits.Select(at, at, false);
     }
     if (event->button() == Qt::LeftButton)
-        ShareSelection();
+        m_edits.ShareSelection();
 }
 
 void TextView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    qsizetype start = 0;
-    qsizetype end = 0;
-    WordAt(PositionAt(event->position().toPoint()), start, end);
+    const auto [start, end] = m_caret.WordAt(PositionAt(event->position().toPoint()));
     // A fourth click in a row comes as a double click and takes the word, but shift+clicks
     // and drags go on extending by the lines of the third, as in Qt's text fields.
     if (!m_clickedUnit.line)
         m_clickedUnit = {start, end, false};
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
     m_tripleClickPoint = event->position().toPoint();
-    m_goalX = -1;
+    m_caret.ForgetGoal();
     // The word is taken where it shows: the view stays where the first click left it, so a
     // third click lands on the same row.
-    Select(start, end, false);
-    ShareSelection();
+    m_edits.Select(start, end, false);
+    m_edits.ShareSelection();
 }
 
 void TextView::timerEvent(QTimerEvent *event)
@@ -126,9 +124,9 @@ void TextView::timerEvent(QTimerEvent *event)
     } else if (event->timerId() == m_autoScroll.timerId()) {
         // Beside the view, rather than above or below it, nothing scrolls.
         if (m_dragPoint.y() < 0)
-            ScrollLines(-1);
+            m_scroll.ScrollLines(-1);
         else if (m_dragPoint.y() >= viewport()->height())
-            ScrollLines(1);
+            m_scroll.ScrollLines(1);
         SelectToDragPoint();
     } else {
         QAbstractScrollArea::timerEvent(event);
@@ -157,7 +155,7 @@ void TextView::SelectToDragPoint()
     if (m_clickedUnit.Active())
         ExtendFromClickedUnit(at, m_dragPoint.x(), false);
     else
-        Select(m_selection.anchor, at, false);
+        m_edits.Select(m_selection.anchor, at, false);
 }
 
 // Extends the selection from the clicked word or line to the one at position, keeping all of
@@ -168,7 +166,7 @@ void TextView::ExtendFromClickedUnit(qsizetype position, qreal x, bool reveal)
 {
     const ClickedUnit &unit = m_clickedUnit;
     if (position >= unit.start && position <= unit.end) {
-        Select(unit.start, unit.end, reveal);
+        m_edits.Select(unit.start, unit.end, reveal);
         return;
     }
     const qsizetype anchor = position < unit.start ? unit.end : unit.start;
@@ -176,17 +174,15 @@ void TextView::ExtendFromClickedUnit(qsizetype position, qreal x, bool reveal)
         const qsizetype line = m_doc.LineOf(position);
         const qsizetype lineEnd =
             line + 1 < m_doc.LineCount() ? m_doc.LineStart(line + 1) : m_doc.Size();
-        Select(anchor, position < unit.start ? m_doc.LineStart(line) : lineEnd, reveal);
+        m_edits.Select(anchor, position < unit.start ? m_doc.LineStart(line) : lineEnd, reveal);
         return;
     }
-    qsizetype start = 0;
-    qsizetype end = 0;
-    WordAt(position, start, end);
+    const auto [start, end] = m_caret.WordAt(position);
     if (start == end || !(m_layouts.LineOfPosition(start) == m_layouts.LineOfPosition(end)))
         return;
     const qreal startX = m_layouts.CaretX(start);
     const qreal endX = m_layouts.CaretX(end);
     if (x < std::min(startX, endX) || x > std::max(startX, endX))
         return;
-    Select(anchor, x - startX < endX - x ? start : end, reveal);
+    m_edits.Select(anchor, x - startX < endX - x ? start : end, reveal);
 }

@@ -33,15 +33,16 @@ void TextView::paintEvent(QPaintEvent *event)
     selected.setBackground(colours.brush(QPalette::Highlight));
     selected.setForeground(colours.brush(QPalette::HighlightedText));
 
-    const qreal top = -ViewOffset();
+    const qsizetype topPiece = m_scroll.Top().piece;
+    const qreal top = -m_scroll.ViewOffset();
     const qreal height = viewport()->height();
     std::vector<std::pair<qsizetype, qsizetype>> marked;
     if (m_markedRanges) {
-        qsizetype last = m_top.piece;
+        qsizetype last = topPiece;
         for (qreal y = top + m_layouts.PieceHeight(last);
              y < height && last + 1 < m_doc.PieceCount();)
             y += m_layouts.PieceHeight(++last);
-        m_markedRanges(m_layouts.PieceAt(m_top.piece).start, m_layouts.PieceAt(last).end, marked);
+        m_markedRanges(m_layouts.PieceAt(topPiece).start, m_layouts.PieceAt(last).end, marked);
     }
     QTextCharFormat markedFormat;
     markedFormat.setBackground(MarkedBackground);
@@ -50,7 +51,7 @@ void TextView::paintEvent(QPaintEvent *event)
     // out of sight, and the caret's blinking repaints a sliver.
     const QRectF toPaint = event->rect();
     qreal y = top;
-    for (qsizetype piece = m_top.piece; piece < m_doc.PieceCount() && y < height; ++piece) {
+    for (qsizetype piece = topPiece; piece < m_doc.PieceCount() && y < height; ++piece) {
         QTextLayout *layout = m_layouts.Layout(piece);
         const TextDocument::Piece range = m_layouts.PieceAt(piece);
         QList<QTextLayout::FormatRange> formats;
@@ -112,10 +113,10 @@ QRect TextView::CharacterRect(qsizetype position) const
     if (position < 0 || position > m_doc.Size())
         return {};
     const VisualLine line = m_layouts.LineOfPosition(position);
-    qreal y = -ViewOffset();
-    if (line < m_top)
+    qreal y = -m_scroll.ViewOffset();
+    if (line < m_scroll.Top())
         return {};
-    for (qsizetype piece = m_top.piece; piece < line.piece; ++piece) {
+    for (qsizetype piece = m_scroll.Top().piece; piece < line.piece; ++piece) {
         y += m_layouts.PieceHeight(piece);
         if (y > viewport()->height())
             return {};
@@ -133,8 +134,8 @@ QRect TextView::CharacterRect(qsizetype position) const
 std::pair<qsizetype, qsizetype> TextView::PositionsOnScreen() const
 {
     const QRect area = viewport()->rect();
-    return {VisualLineStart(PositionAt(area.topLeft())),
-            VisualLineEnd(PositionAt(area.bottomRight()))};
+    return {m_caret.VisualLineStart(PositionAt(area.topLeft())),
+            m_caret.VisualLineEnd(PositionAt(area.bottomRight()))};
 }
 
 qsizetype TextView::PositionAt(QPoint point) const
@@ -143,8 +144,8 @@ qsizetype TextView::PositionAt(QPoint point) const
     // From the top piece, whole pieces are passed going down while the point is below them,
     // and going up while it is above them; going up, it steps by the height of the piece it
     // leaves, not of the one it enters.
-    const qreal y = point.y() + ViewOffset();
-    qsizetype piece = m_top.piece;
+    const qreal y = point.y() + m_scroll.ViewOffset();
+    qsizetype piece = m_scroll.Top().piece;
     qreal origin = 0;
     while (piece + 1 < m_doc.PieceCount() && origin + m_layouts.PieceHeight(piece) <= y)
         origin += m_layouts.PieceHeight(piece++);

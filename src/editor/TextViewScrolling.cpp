@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: MIT
-// How the text view scrolls: its top line, the scroll bar's range and unit, the wheel,
-// zoom, and keeping the caret in view.
+// The text view's side of its scrolling (ScrollModel): the scroll bar, resizing, the wheel and
+// zoom.
 #include "TextView.h"
 
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-
-namespace {
-
-// Texts up to this many characters are laid out whole to count their rows (a few ms).
-constexpr qsizetype RowCountingLimit = 64 * 1024;
-
-} // namespace
 
 qreal TextView::TextWidth() const
 {
@@ -28,271 +19,35 @@ qreal TextView::TextWidth() const
 void TextView::ResetLayouts()
 {
     if (m_layouts.Font() != font() || m_layouts.Width() != TextWidth())
-        m_goalX = -1;
+        m_caret.ForgetGoal();
     m_layouts.SetFont(font());
     m_layouts.SetWidth(TextWidth());
-    m_rowCounts.clear();
+    m_scroll.ForgetRowCounts();
 }
 
-void TextView::UpdateScrollRange()
+// The scroll bar is set from the model; what it reports of being set is not a scroll.
+void TextView::ShowScrollRange()
 {
-    // A short text is laid out whole, so its scroll bar counts rows on screen, wrapped ones
-    // included; a long one's counts pieces (lines, or parts of very long ones), because
-    // counting its rows would mean laying out all of it.
-    if (m_doc.Size() > RowCountingLimit) {
-        m_rowCounts.clear();
-    } else if (qsizetype(m_rowCounts.size()) != m_doc.PieceCount()) {
-        m_rowCounts.clear();
-        for (qsizetype piece = 0; piece < m_doc.PieceCount(); ++piece)
-            m_rowCounts.push_back(m_layouts.LineCount(piece));
-    }
-    m_rowStarts.clear();
-    if (!m_rowCounts.empty()) {
-        m_rowStarts.reserve(m_rowCounts.size() + 1);
-        m_rowStarts.push_back(0);
-        for (const int rows : m_rowCounts)
-            m_rowStarts.push_back(m_rowStarts.back() + rows);
-    }
-
-    // The last top line is the one from which the end of the text fills the view. Where a
-    // long line's pieces near the end have not been laid out yet, finding its rows would lay
-    // out all of it: until then the last top is guessed at or below the true one, so all of
-    // the text stays in reach, and SetTop makes it exact once those pieces are known.
-    const qsizetype lastPiece = m_doc.PieceCount() - 1;
-    int lastPageRows = 1;
-    m_maxTopUnknown = -1;
-    if (!m_layouts.PieceStartKnown(lastPiece)) {
-        m_maxTop = {lastPiece, 0};
-        m_maxTopUnknown = lastPiece;
-    } else {
-        const VisualLine last{lastPiece, m_layouts.LineCount(lastPiece) - 1};
-        m_maxTop = LastPageTop(last, &m_maxTopUnknown);
-        lastPageRows = LinesInPage(m_maxTop, last);
-    }
-    m_pageRows = lastPageRows;
     m_settingScrollBar = true;
-    verticalScrollBar()->setRange(0, ScrollValue(m_maxTop));
-    // The handle shows the share of the text that fills the last page.
-    const qsizetype lastPagePieces = m_doc.PieceCount() - m_maxTop.piece;
-    verticalScrollBar()->setPageStep(m_rowStarts.empty()
-                                         ? int(std::clamp<qsizetype>(lastPagePieces, 1, INT_MAX))
-                                         : lastPageRows);
+    verticalScrollBar()->setRange(0, m_scroll.ScrollMaximum());
+    verticalScrollBar()->setPageStep(m_scroll.ScrollPageStep());
     m_settingScrollBar = false;
-    SetTop(m_top);
 }
 
-// The highest row from which the rest of the text fits on the last page: as in the
-// plain-text edit, with room under it for the margin and a pixel more. The walk up stops
-// before a piece whose start is not known yet, which it tells in unknown.
-VisualLine TextView::LastPageTop(VisualLine last, qsizetype *unknown) const
+void TextView::ShowTop()
 {
-    const qreal room = UncoveredHeight() - 2 * PieceLayouts::Margin - 1;
-    // reach: from where a row's text begins to the end of the text.
-    qreal reach = m_layouts.PieceHeight(last.piece) - m_layouts.TextTop(last);
-    VisualLine top = last;
-    for (VisualLine above = last;;) {
-        if (above.line == 0 && above.piece > 0 && !m_layouts.PieceStartKnown(above.piece - 1)) {
-            *unknown = above.piece - 1;
-            break;
-        }
-        if (!m_layouts.Previous(above))
-            break;
-        reach += RowStep(above);
-        if (reach > room)
-            break;
-        top = above;
-    }
-    return top;
-}
-
-int TextView::LinesInPage(VisualLine top, VisualLine last) const
-{
-    int lines = 1;
-    for (VisualLine line = top; line != last && m_layouts.Next(line);)
-        ++lines;
-    return lines;
-}
-
-// After an edit, the pieces it touched are counted again; the others keep their counts.
-void TextView::UpdateRowCounts(const TextDocument::Change &change)
-{
-    if (m_rowCounts.empty())
-        return;
-    // A text grown past the limit is no longer counted in rows: laying out every piece of a
-    // large paste or undo only to throw the counts away would freeze the window.
-    if (m_doc.Size() > RowCountingLimit) {
-        m_rowCounts.clear();
-        return;
-    }
-    const auto at = m_rowCounts.erase(m_rowCounts.begin() + change.firstPiece,
-                                      m_rowCounts.begin() + change.oldEndPiece);
-    m_rowCounts.insert(at, size_t(change.newEndPiece - change.firstPiece), 0);
-    for (qsizetype piece = change.firstPiece; piece < change.newEndPiece; ++piece)
-        m_rowCounts[size_t(piece)] = m_layouts.LineCount(piece);
-}
-
-qreal TextView::UncoveredHeight() const
-{
-    return std::max(1, viewport()->height() - m_coveredBottom);
-}
-
-void TextView::SetCoveredBottom(int pixels)
-{
-    if (pixels == m_coveredBottom)
-        return;
-    m_coveredBottom = std::max(0, pixels);
-    UpdateScrollRange();
-    EnsureCursorVisible();
-}
-
-int TextView::ScrollValue(VisualLine line) const
-{
-    const qsizetype value =
-        m_rowStarts.empty() ? line.piece : m_rowStarts[size_t(line.piece)] + line.line;
-    return int(std::min<qsizetype>(value, INT_MAX));
-}
-
-VisualLine TextView::LineAtScrollValue(int value) const
-{
-    if (m_rowStarts.empty())
-        return {value, 0};
-    const auto after =
-        std::upper_bound(m_rowStarts.begin(), m_rowStarts.end() - 1, qsizetype(value));
-    const qsizetype piece = after - m_rowStarts.begin() - 1;
-    return {piece, int(value - m_rowStarts[size_t(piece)])};
-}
-
-// Once the pieces the last top was guessed for have been laid out, it is found exactly.
-void TextView::RefineScrollRange()
-{
-    if (m_maxTopUnknown >= 0 && m_layouts.PieceStartKnown(m_maxTopUnknown))
-        UpdateScrollRange();
-}
-
-void TextView::SetTop(VisualLine top)
-{
-    RefineScrollRange();
-    // Rows come and go under the top (an edit above it, a new font or width), so the line
-    // asked for is kept to one that exists: a row its piece no longer has is counted on into
-    // the pieces after it, as the plain-text edit keeps the number of its top row.
-    top.piece = std::clamp<qsizetype>(top.piece, 0, m_doc.PieceCount() - 1);
-    for (int rows = m_layouts.LineCount(top.piece);
-         top.line >= rows && top.piece + 1 < m_doc.PieceCount();
-         rows = m_layouts.LineCount(++top.piece))
-        top.line -= rows;
-    top = std::min(top, m_maxTop);
-    top.line = std::clamp(top.line, 0, m_layouts.LineCount(top.piece) - 1);
-    if (top != m_top)
-        m_scrolledUp = top < m_top;
-    m_top = top;
     m_settingScrollBar = true;
-    verticalScrollBar()->setValue(ScrollValue(m_top));
+    verticalScrollBar()->setValue(m_scroll.ScrollValue());
     m_settingScrollBar = false;
     viewport()->update();
-    // Laying out the top may have been what finds the last pieces.
-    RefineScrollRange();
     // The caret moved on screen: an input method places its candidates by it.
     updateMicroFocus(Qt::ImCursorRectangle);
 }
 
-// The view measures as the plain-text edit does, so that pages, the caret and clicks land
-// where they land there: from the top of a row's text (the margin above the first row is
-// not part of it), with the view beginning where the text of the row above the top ends.
-
-// How far into the top piece the view begins. The plain-text edit scrolls by whole pixels,
-// so where the text of the row above the top ends between two, the view begins at the one
-// on the side the last scroll came from.
-qreal TextView::ViewOffset() const
+void TextView::SetCoveredBottom(int pixels)
 {
-    const qreal offset = m_layouts.ViewOffset(m_top);
-    return m_scrolledUp ? std::ceil(offset) : std::floor(offset);
-}
-
-// Where a piece's origin lies on screen, from the top of the view (negative above it).
-qreal TextView::PieceOrigin(qsizetype piece) const
-{
-    qreal origin = -ViewOffset();
-    for (qsizetype p = m_top.piece; p < piece; ++p)
-        origin += m_layouts.PieceHeight(p);
-    for (qsizetype p = m_top.piece; p > piece; --p)
-        origin -= m_layouts.PieceHeight(p - 1);
-    return origin;
-}
-
-// Where a row's text begins on screen, from the top of the view (negative above it).
-qreal TextView::RowY(VisualLine row) const
-{
-    return PieceOrigin(row.piece) + m_layouts.TextTop(row);
-}
-
-// From where a row's text begins to where the text of the row after it begins.
-qreal TextView::RowStep(VisualLine row) const
-{
-    VisualLine next = row;
-    const qreal nextTop = m_layouts.Next(next) && next.piece == row.piece
-                              ? m_layouts.TextTop(next)
-                              : m_layouts.PieceHeight(row.piece);
-    return nextTop - m_layouts.TextTop(row);
-}
-
-// Page Down makes the first row whose text does not end on screen the top (the last row of
-// a paragraph counts with the leading under it, and the last of the text with the margin).
-VisualLine TextView::PageDownTop() const
-{
-    const qreal height = UncoveredHeight();
-    qreal origin = PieceOrigin(m_top.piece);
-    for (VisualLine line = m_top;;) {
-        VisualLine next = line;
-        const bool more = m_layouts.Next(next);
-        const bool lastOfPiece = !more || next.piece != line.piece;
-        const qreal bottom = lastOfPiece ? m_layouts.PieceHeight(line.piece) + BottomMargin(line)
-                                         : m_layouts.TextBottom(line);
-        if (origin + bottom > height || !more)
-            return line;
-        if (next.piece != line.piece)
-            origin += m_layouts.PieceHeight(line.piece);
-        line = next;
-    }
-}
-
-// Page Up looks up, piece by piece, for the first that begins more than a page above the
-// view, and makes its first row whose text begins within the page the top; failing one, the
-// first row of the piece after it, or its last row if that piece is the top's.
-VisualLine TextView::PageUpTop() const
-{
-    const qreal height = UncoveredHeight();
-    qsizetype piece = m_top.piece;
-    qreal origin = PieceOrigin(piece);
-    while (origin >= -height && piece > 0)
-        origin -= m_layouts.PieceHeight(--piece);
-    const int rows = m_layouts.LineCount(piece);
-    for (int line = 0; line < rows; ++line)
-        if (origin + m_layouts.TextTop({piece, line}) >= -height)
-            return {piece, line};
-    if (piece + 1 < m_doc.PieceCount() && piece + 1 != m_top.piece)
-        return {piece + 1, 0};
-    return {piece, rows - 1};
-}
-
-// The margin under the text, which belongs to its last row.
-qreal TextView::BottomMargin(VisualLine row) const
-{
-    return m_layouts.Next(row) ? 0 : PieceLayouts::Margin;
-}
-
-// Whether the pieces from the top to the end of the text, and the margin under it, are all
-// wholly on screen.
-bool TextView::EndIsOnScreen() const
-{
-    const qreal height = UncoveredHeight();
-    qreal origin = PieceOrigin(m_top.piece);
-    for (qsizetype piece = m_top.piece;; ++piece) {
-        origin += m_layouts.PieceHeight(piece);
-        if (piece + 1 == m_doc.PieceCount())
-            return origin + PieceLayouts::Margin <= height;
-        if (origin > height)
-            return false;
-    }
+    if (m_scroll.SetCoveredBottom(pixels))
+        m_scroll.EnsureVisible(m_selection.cursor);
 }
 
 void TextView::ScrollBarAction(int action)
@@ -300,108 +55,22 @@ void TextView::ScrollBarAction(int action)
     if (action != QAbstractSlider::SliderPageStepAdd
         && action != QAbstractSlider::SliderPageStepSub)
         return;
-    const bool down = action == QAbstractSlider::SliderPageStepAdd;
-    if (!down)
-        SetTop(PageUpTop());
-    else if (!EndIsOnScreen())
-        SetTop(PageDownTop());
+    m_scroll.StepPage(action == QAbstractSlider::SliderPageStepAdd);
     // The scroll bar applies the step itself once this returns: it is told it has arrived.
     verticalScrollBar()->setSliderPosition(verticalScrollBar()->value());
-}
-
-// Page Down and Page Up scroll as a click on the scroll bar's track does, and the caret
-// keeps its height on screen over a run of them: it goes row by row, at least one, until it
-// is back at that height. Where the end of the text is already on screen, Page Down takes it
-// to the last row; at the top, Page Up takes it to the first.
-qsizetype TextView::PageMoveTarget(bool down)
-{
-    EnsureCursorVisible();
-    VisualLine row = m_layouts.LineOfPosition(m_selection.cursor);
-    if (!m_pageCaretY)
-        m_pageCaretY = RowY(row);
-    qreal aim = *m_pageCaretY;
-    if (down && EndIsOnScreen())
-        aim = UncoveredHeight();
-    else if (!down && m_top == VisualLine{})
-        aim = 0;
-    else
-        SetTop(down ? PageDownTop() : PageUpTop());
-
-    qreal y = RowY(row);
-    bool moved = false;
-    for (VisualLine next = row; down ? m_layouts.Next(next) : m_layouts.Previous(next);
-         next = row) {
-        y += down ? RowStep(row) : -RowStep(next);
-        row = next;
-        moved = true;
-        if (down ? y >= aim : y <= aim)
-            break;
-    }
-    return moved ? m_layouts.PositionInLine(row, m_goalX) : m_selection.cursor;
 }
 
 void TextView::scrollContentsBy(int, int)
 {
     if (!m_settingScrollBar)
-        SetTop(LineAtScrollValue(verticalScrollBar()->value()));
-}
-
-void TextView::ScrollLines(int lines)
-{
-    VisualLine top = m_top;
-    for (; lines > 0 && m_layouts.Next(top); --lines) { }
-    for (; lines < 0 && m_layouts.Previous(top); ++lines) { }
-    SetTop(top);
-}
-
-// A caret above the view makes its row the top. A caret whose text ends at or below the
-// view's bottom makes the top the highest row from which its text still ends within the
-// view (a row of the first line counts the margin above the text as well).
-void TextView::EnsureCursorVisible()
-{
-    const VisualLine caret = m_layouts.LineOfPosition(m_selection.cursor);
-    if (caret < m_top) {
-        SetTop(caret);
-        return;
-    }
-    const qreal height = UncoveredHeight();
-    // The margin above the text counts for every row of the first line, however many pieces
-    // it takes.
-    const qsizetype firstLinePieces = m_doc.PiecesOf(0);
-    const auto fits = [height, firstLinePieces](VisualLine row, qreal reach) {
-        return reach + (row.piece < firstLinePieces ? PieceLayouts::Margin : 0) <= height;
-    };
-    // reach: from where a row's text begins to where the caret's text ends. The walk up is
-    // at most a page long; it measures from the top row only where it gets there.
-    qreal reach = m_layouts.TextBottom(caret) - m_layouts.TextTop(caret);
-    VisualLine top = caret;
-    bool fromTheTop = caret == m_top;
-    for (VisualLine above = caret; top != m_top && m_layouts.Previous(above);) {
-        reach += RowStep(above);
-        fromTheTop = above == m_top;
-        if (!fits(above, reach))
-            break;
-        top = above;
-    }
-    if (fromTheTop && RowY(m_top) + reach < height)
-        return; // the caret's text ends on screen
-    SetTop(top);
+        m_scroll.ScrollTo(verticalScrollBar()->value());
 }
 
 void TextView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     ResetLayouts();
-    // The top stays as many rows below the first row of its piece as it was, in the new
-    // width, as in the plain-text edit; the view keeps the pixel it began at.
-    const VisualLine old = m_top;
-    const bool scrolledUp = m_scrolledUp;
-    m_top = {old.piece, 0};
-    UpdateScrollRange();
-    VisualLine top = m_top;
-    for (int row = 0; row < old.line && m_layouts.Next(top); ++row) { }
-    SetTop(top);
-    m_scrolledUp = scrolledUp;
+    m_scroll.Rewrap();
 }
 
 void TextView::changeEvent(QEvent *event)
@@ -409,7 +78,7 @@ void TextView::changeEvent(QEvent *event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         ResetLayouts();
-        UpdateScrollRange();
+        m_scroll.UpdateRange();
     }
     viewport()->update();
 }
@@ -426,11 +95,8 @@ void TextView::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    // A turn scrolls the lines it is set to, but never more than a page, as a scroll bar
-    // does: in a low view, rows would otherwise pass unseen.
-    const int rows =
-        steps != 0 ? steps : event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing());
-    ScrollLines(-std::clamp(rows, -m_pageRows, m_pageRows));
+    m_scroll.Wheel(steps != 0 ? steps
+                              : event->pixelDelta().y() / std::max(1, fontMetrics().lineSpacing()));
     event->accept();
 }
 
