@@ -138,14 +138,28 @@ int WorstRow(qsizetype length)
     memo.SetText(text);
     memo.OpenFindBar();
     FindBar *bar = memo.FindBarIfMade();
+    // The paste itself (the field lays out its text, the first stint searches), then the
+    // longest the window is away while the search and the count go on, a slice at a time.
     Watch watch;
-    watch.Start();
     clock.start();
     bar->Field()->setText(searchText);
+    const double paste = Ms(clock);
+    watch.Start();
     RunUntil([&] { return bar->Status() == QStringLiteral("找不到"); });
     const double barDone = Ms(clock);
-    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %d\n", find, counted, back, reference, barDone,
-                watch.Longest(), int(forward.Found() || backward.Found() || count || qt >= 0));
+    // Qt's own field given the same text, then the colour of a search that found nothing, as
+    // the bar gives it: what a field of this text costs whatever is searched.
+    QLineEdit field;
+    field.show();
+    field.setText(searchText);
+    QCoreApplication::processEvents();
+    clock.start();
+    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFD6D6; }"));
+    field.repaint();
+    const double restyle = Ms(clock);
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", find, counted, back, reference,
+                barDone, watch.Longest(), paste, restyle,
+                int(forward.Found() || backward.Found() || count || qt >= 0));
     return 0;
 }
 

@@ -174,6 +174,9 @@ const ByteAnchors *ArticleQuery::AnchorsFor(TextEncoding encoding, int ansiCodeP
                 longer.push_back(before + bytes);
         strings = std::move(longer);
     }
-    anchors = std::make_unique<ByteAnchors>(strings);
+    // Strings of the whole search text, where no longer folding can stand for a part of it,
+    // are all the ways a match is written.
+    const bool whole = bestLength == folded.size();
+    anchors = std::make_unique<ByteAnchors>(strings, whole);
     return anchors.get();
 }

@@ -132,13 +132,22 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
     ArticleMatches found;
     std::unique_ptr<PieceDecoder> decoder;
     thread_local QString line;
-    for (qsizetype at = anchors.Find(data, begin, end); at >= 0; at = anchors.Find(data, at, end)) {
+    // In UTF-8 a character's bytes never begin inside another's, so that where the strings
+    // are all the ways a match is written, each place they are found is a match: they are
+    // counted there, and only the first one's line is decoded, for its context.
+    const bool counted = anchors.WholeMatches() && mark.encoding == TextEncoding::Utf8;
+    for (ByteAnchors::Found hit = anchors.Find(data, begin, end); hit.at >= 0;
+         hit = anchors.Find(data, hit.at, end)) {
+        if (counted && found.count > 0) {
+            found.count += anchors.Count(data, hit.at, end);
+            break;
+        }
         if (stopped && stopped())
             break;
-        qsizetype lineStart = at;
+        qsizetype lineStart = hit.at;
         while (lineStart > begin && !IsBreakByte(data[lineStart - 1]))
             --lineStart;
-        qsizetype lineEnd = at;
+        qsizetype lineEnd = hit.at;
         while (lineEnd < end && !IsBreakByte(data[lineEnd]))
             ++lineEnd;
         if (!decoder)
@@ -149,10 +158,16 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
         const QStringView text = QStringView(line).first(units);
         const qsizetype before = found.count;
         qsizetype ignored = 0;
-        pattern.CountForward(text, 0, text.size(), 0, found.count, ignored);
+        if (counted) {
+            // The first match, the first of the line: its context, and the rest by bytes.
+            found.count = 1;
+            hit.at += hit.length;
+        } else {
+            pattern.CountForward(text, 0, text.size(), 0, found.count, ignored);
+            hit.at = lineEnd;
+        }
         if (before == 0 && found.count > 0)
             KeepContext(found, text, pattern.FindForward(text, 0, text.size()));
-        at = lineEnd;
     }
     return found;
 }

@@ -14,7 +14,8 @@ constexpr size_t VectorBytes = 8;
 
 } // namespace
 
-ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings)
+ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings, bool wholeMatches)
+    : m_wholeMatches(wholeMatches)
 {
     for (const QByteArray &string : strings) {
         if (string.isEmpty())
@@ -22,9 +23,10 @@ ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings)
         auto group = std::find_if(m_groups.begin(), m_groups.end(),
                                   [&](const Group &g) { return g.length == string.size(); });
         if (group == m_groups.end()) {
-            m_groups.push_back({string.size(), std::vector<std::bitset<256>>(size_t(string.size())), {}, {}});
+            m_groups.push_back({string.size(), std::vector<std::bitset<256>>(size_t(string.size())), {}, {}, {}});
             group = m_groups.end() - 1;
         }
+        group->strings.push_back(string);
         for (qsizetype k = 0; k < string.size(); ++k)
             group->places[size_t(k)].set(static_cast<unsigned char>(string[k]));
     }
@@ -41,27 +43,51 @@ ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings)
     }
 }
 
-qsizetype ByteAnchors::Find(const unsigned char *data, qsizetype from, qsizetype end) const
+ByteAnchors::Found ByteAnchors::Find(const unsigned char *data, qsizetype from, qsizetype end) const
 {
-    qsizetype first = -1;
+    Found first;
     for (const Group &group : m_groups) {
-        const qsizetype found = FindInGroup(group, data, from, first >= 0 ? std::min(end, first + group.length) : end);
-        if (found >= 0 && (first < 0 || found < first))
-            first = found;
+        const qsizetype groupEnd = first.at >= 0 ? std::min(end, first.at + group.length) : end;
+        ForEachInGroup(group, data, from, groupEnd, [&](qsizetype at) {
+            if (first.at < 0 || at < first.at)
+                first = {at, group.length};
+            return qsizetype(-1);
+        });
     }
     return first;
 }
 
-qsizetype ByteAnchors::FindInGroup(const Group &group, const unsigned char *data, qsizetype from,
-                                   qsizetype end)
+qsizetype ByteAnchors::Count(const unsigned char *data, qsizetype from, qsizetype end) const
+{
+    qsizetype count = 0;
+    if (m_groups.size() == 1) {
+        const qsizetype length = m_groups.front().length;
+        ForEachInGroup(m_groups.front(), data, from, end, [&](qsizetype at) {
+            ++count;
+            return at + length;
+        });
+        return count;
+    }
+    for (Found hit = Find(data, from, end); hit.at >= 0; hit = Find(data, hit.at + hit.length, end))
+        ++count;
+    return count;
+}
+
+template <class OnFound>
+bool ByteAnchors::ForEachInGroup(const Group &group, const unsigned char *data, qsizetype from,
+                                 qsizetype end, OnFound found)
 {
     const qsizetype length = group.length;
     const auto fits = [&](qsizetype at) {
         for (qsizetype k = 0; k < length; ++k)
             if (!group.places[size_t(k)].test(data[at + k]))
                 return false;
-        return true;
+        const QByteArrayView here(reinterpret_cast<const char *>(data + at), length);
+        return std::any_of(group.strings.begin(), group.strings.end(),
+                           [&](const QByteArray &string) { return string == here; });
     };
+    // The next place wanted: places before it are passed over.
+    qsizetype next = from;
     qsizetype i = from;
 #if defined(__SSE2__)
     if (group.firstBytes.size() <= VectorBytes && group.lastBytes.size() <= VectorBytes) {
@@ -87,14 +113,14 @@ qsizetype ByteAnchors::FindInGroup(const Group &group, const unsigned char *data
             for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(headFits, tailFits)));
                  mask != 0; mask &= mask - 1) {
                 const qsizetype at = i + std::countr_zero(mask);
-                if (fits(at))
-                    return at;
+                if (at >= next && fits(at) && (next = found(at)) < 0)
+                    return true;
             }
         }
     }
 #endif
-    for (; i + length <= end; ++i)
-        if (fits(i))
-            return i;
-    return -1;
+    for (i = std::max(i, next); i + length <= end; ++i)
+        if (i >= next && fits(i) && (next = found(i)) < 0)
+            return true;
+    return false;
 }

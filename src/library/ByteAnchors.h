@@ -9,17 +9,26 @@
 // Byte strings at least one of which the bytes of every match hold, found in a file's bytes
 // without decoding them. Strings of one length are found together, by the bytes each of their
 // places may hold: sixteen places at a time are tested for a first and a last byte, and the
-// places between are looked at only where both fit. What is found may be more than the
-// strings (any byte of each place's set at each place), never less.
+// places between are looked at only where both fit, and the bytes found are then compared
+// with the strings themselves.
 class ByteAnchors
 {
 public:
-    // No strings: nothing is ever found, as no match can be there.
-    explicit ByteAnchors(const std::vector<QByteArray> &strings);
+    // No strings: nothing is ever found, as no match can be there. wholeMatches: the strings
+    // are all the ways a match may be written, each bytes of nothing but a match.
+    explicit ByteAnchors(const std::vector<QByteArray> &strings, bool wholeMatches = false);
 
-    // The first place in [from, end) where one of the strings starts and ends before end,
-    // or -1.
-    qsizetype Find(const unsigned char *data, qsizetype from, qsizetype end) const;
+    struct Found
+    {
+        qsizetype at = -1;
+        qsizetype length = 0;
+    };
+    // The first place in [from, end) where one of the strings starts and ends before end.
+    Found Find(const unsigned char *data, qsizetype from, qsizetype end) const;
+    // How many times the strings are found in [from, end), each after the end of the one
+    // before, in one pass.
+    qsizetype Count(const unsigned char *data, qsizetype from, qsizetype end) const;
+    bool WholeMatches() const { return m_wholeMatches; }
 
 private:
     struct Group
@@ -29,9 +38,15 @@ private:
         // The bytes the first and the last place may hold, when they are few.
         std::vector<unsigned char> firstBytes;
         std::vector<unsigned char> lastBytes;
+        std::vector<QByteArray> strings;
     };
-    static qsizetype FindInGroup(const Group &group, const unsigned char *data, qsizetype from,
-                                 qsizetype end);
+    // Calls found(place) for each place in [from, end) where a string of the group starts,
+    // in order, from the place it returns on (the first place it wants next), until it
+    // returns -1; returns whether it did.
+    template <class OnFound>
+    static bool ForEachInGroup(const Group &group, const unsigned char *data, qsizetype from,
+                               qsizetype end, OnFound found);
 
     std::vector<Group> m_groups;
+    bool m_wholeMatches;
 };

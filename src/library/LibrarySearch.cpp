@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <sys/resource.h>
+#include <unistd.h>
 
 // What the threads of one search share.
 struct LibrarySearch::Run
@@ -35,6 +37,7 @@ namespace {
 // article that holds a match before any other was found: the first result shows at once,
 // and a long search of a million missing files still makes the count go on.
 constexpr qint64 HandOverMs = 50;
+constexpr int SearchNiceness = 5;
 
 } // namespace
 
@@ -81,6 +84,9 @@ void LibrarySearch::Start(const QByteArray &libraryDir, int articleCount, const 
     m_running = true;
     for (int t = 0; t < threads; ++t)
         m_threads.start([this, run] {
+            // The window's thread comes first: it must answer the next key at once, and the
+            // threads searching take every core there is.
+            setpriority(PRIO_PROCESS, id_t(gettid()), SearchNiceness);
             Batch batch;
             QDeadlineTimer handOver(HandOverMs);
             const auto stopped = [&run] { return run->cancelled.load(std::memory_order_relaxed); };

@@ -89,6 +89,16 @@ private slots:
             << QByteArray("C.UTF-8")
             << QList<QByteArray>{mark + "Stra\xC3\x9F" "e strasse STRASSE", mark + "street"}
             << "strasse" << Counts{3, 0} << 0;
+        // Counted by their bytes where those are all the ways a match is written: each after
+        // the end of the one before, the Kelvin sign's three bytes as a "k".
+        QTest::newRow("utf8-counted-by-bytes")
+            << QByteArray("C.UTF-8")
+            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK"}
+            << "aA" << Counts{3, 0} << 0;
+        QTest::newRow("utf8-kelvin-sign")
+            << QByteArray("C.UTF-8")
+            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK"}
+            << "kk" << Counts{0, 3} << 0;
         QTest::newRow("no-mark-is-the-code-page")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"caf\xC3\xA9", mark + "caf\xC3\xA9"}
             << "caf\u00E3" << Counts{1, 0} << 0;
