@@ -29,7 +29,8 @@ LibraryFind::LibraryFind(const Window &window, QObject *parent)
     connect(m_results, &LibraryResults::leftByEscape, this,
             [this] { m_bar->Field()->setFocus(Qt::OtherFocusReason); });
     // Down in the field walks into the results.
-    m_bar->Field()->installEventFilter(this);
+    m_field = m_bar->Field();
+    m_field->installEventFilter(this);
 }
 
 void LibraryFind::Open()
@@ -39,7 +40,9 @@ void LibraryFind::Open()
 
 bool LibraryFind::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_bar->Field() && event->type() == QEvent::KeyPress
+    // Only pointers are compared before the event is known: the filter also sees the events
+    // the field is sent while the bar around it is being destroyed.
+    if (watched == m_field && event->type() == QEvent::KeyPress
         && m_bar->CurrentScope() == FindBar::Scope::Wide
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
         && m_results->Model().rowCount() > 0) {

@@ -52,6 +52,7 @@ private:
 
     Window m_window;
     FindBar *m_bar;
+    QObject *m_field; // the bar's field, which this watches
     LibrarySearch m_search;
     LibraryResults *m_results;
 };

@@ -23,6 +23,8 @@ bool IsBreak(QChar unit)
 // Keeps the line of the first match, or the part of it around the match.
 void KeepContext(ArticleMatches &found, QStringView text, const TextMatch &match)
 {
+    if (!match.Found())
+        return;
     qsizetype from = match.start;
     while (from > 0 && match.start - from < ContextBefore && !IsBreak(text[from - 1]))
         --from;

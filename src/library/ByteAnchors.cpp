@@ -40,6 +40,13 @@ ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings, bool wholeMatch
         };
         group.firstBytes = bytesOf(group.places.front());
         group.lastBytes = bytesOf(group.places.back());
+        std::sort(group.strings.begin(), group.strings.end());
+        group.strings.erase(std::unique(group.strings.begin(), group.strings.end()),
+                            group.strings.end());
+        double ways = 1;
+        for (const std::bitset<256> &place : group.places)
+            ways *= double(place.count());
+        group.placesSuffice = ways == double(group.strings.size());
     }
 }
 
@@ -82,6 +89,8 @@ bool ByteAnchors::ForEachInGroup(const Group &group, const unsigned char *data, 
         for (qsizetype k = 0; k < length; ++k)
             if (!group.places[size_t(k)].test(data[at + k]))
                 return false;
+        if (group.placesSuffice)
+            return true;
         const QByteArrayView here(reinterpret_cast<const char *>(data + at), length);
         return std::any_of(group.strings.begin(), group.strings.end(),
                            [&](const QByteArray &string) { return string == here; });

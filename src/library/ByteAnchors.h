@@ -39,6 +39,9 @@ private:
         std::vector<unsigned char> firstBytes;
         std::vector<unsigned char> lastBytes;
         std::vector<QByteArray> strings;
+        // Whether the strings are every way of taking a byte of each place's set (a search
+        // text in ASCII, in either case): the places' test is then the whole test.
+        bool placesSuffice = false;
     };
     // Calls found(place) for each place in [from, end) where a string of the group starts,
     // in order, from the place it returns on (the first place it wants next), until it

@@ -95,10 +95,13 @@ private slots:
             << QByteArray("C.UTF-8")
             << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK"}
             << "aA" << Counts{3, 0} << 0;
+        // A stray lead byte before a Kelvin sign holds the bytes of no "kk", though each of
+        // its bytes is one some "kk" has at that place.
         QTest::newRow("utf8-kelvin-sign")
             << QByteArray("C.UTF-8")
-            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK"}
-            << "kk" << Counts{0, 3} << 0;
+            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK",
+                                 mark + "\xE2\xE2\x84\xAA"}
+            << "kk" << Counts{0, 3, 0} << 0;
         QTest::newRow("no-mark-is-the-code-page")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"caf\xC3\xA9", mark + "caf\xC3\xA9"}
             << "caf\u00E3" << Counts{1, 0} << 0;
