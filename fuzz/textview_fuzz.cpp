@@ -7,91 +7,9 @@
 // have the index of its text, a caret only where a caret may stand, and must have told
 // screen readers of changes that fit its text.
 //
-// Where the two differ by design, the plain-text edit is handed what the view makes of the
-// step, and only there:
-// - A position from outside (a screen reader's offset, an input method's replacement range)
-//   that lies outside the text, between the CR and the LF of a break or inside a surrogate
-//   pair: the view moves it to the nearest place a caret may stand at or before it; the
-//   plain-text edit ignores the first, with a warning, and takes the others as they come.
-//   It is given the position the view moves to.
-// - An input method's commit while text is selected replaces the selection in the view,
-//   whatever replacement range comes with it; the plain-text edit deletes the selection,
-//   then applies the range at the caret. It is given no range, so that it replaces the
-//   selection itself, in one undo step (a deletion with nothing committed just deletes the
-//   selection). For the same reason composing starts only where nothing is selected: the
-//   plain-text edit deletes the selection when composing starts, the view when the
-//   composition is committed.
-// - An edit by a screen reader, or an input method's commit of text with a replacement range
-//   away from the caret, leaves the caret after the new text in the view, as an edit a user
-//   makes does (and as a line edit does for a commit); the plain-text edit leaves its caret
-//   where it was, and brings that into view. Its caret is put after the edit, from the rows
-//   it showed before. (A deletion around the caret, with nothing committed, keeps the
-//   caret's place in the text in both.)
-// - A line longer than a piece is shown in several layouts. Its rows are those of the whole
-//   line, but the two need not show the same rows: a new width keeps the piece at the top in
-//   view (the same text stays on screen) where the plain-text edit keeps the top's row
-//   number in its paragraph, and a drag above the view still lands elsewhere. So while a
-//   text has such a line, and after that until both are scrolled to the top again, a
-//   vertical move, a click, a drag or a new size is not compared: only the text is, and the
-//   plain-text edit is given the view's caret and selection. The same holds after a new
-//   width or font that leaves the two scroll ranges, or the two scroll positions, unequal:
-//   the plain-text edit then counts each paragraph as one row until it lays it out again,
-//   and scrolls by those counts, while the view counts the rows there are. Being at the top
-//   is not enough there: the two ranges must agree again too.
-// - Undo and redo put the view's caret and selection back where they were before the edit;
-//   the plain-text edit puts its caret at the end of what changed. After them only the text
-//   is compared, and the plain-text edit is given the view's caret and selection, and is
-//   scrolled to the view's rows (each brought its own caret into view).
-// - A run of Backspaces or Deletes is one undo step in the view while each takes a
-//   character beside what the last one took, and no line break. The plain-text edit joins
-//   them only while the characters also lie side by side in its own store of the text,
-//   where each insertion is kept after all earlier ones: text typed or pasted into the middle
-//   of the text and the text around it are apart there, but text typed at its end and the
-//   text before it are not. Where the two disagree on whether a deletion starts a step, the
-//   rest of the script is not played.
-// - A Return typed after another, with no other edit between, makes two undo steps in the
-//   plain-text edit, one of which changes nothing; the view makes one. An undo or redo of
-//   the plain-text edit that changes nothing, where the view's changed the text, is
-//   followed by another.
-// - A screen reader's replace is one step of the view's undo history, and two of the
-//   plain-text edit's, which then undoes half of it. It is made one step there.
-// - A press in the margin above the first row puts the plain-text edit's caret at the start
-//   of the text, wherever the press is along the row; the view takes the position on the
-//   row. Presses are made below the margin.
-// - The plain-text edit keeps what is left of a pixel after each scroll and shows its rows
-//   that much higher, and rounds a press to whole pixels; the view copies the remainder only
-//   where it is common (see TextView::ViewOffset). So a press within a pixel of where two
-//   rows meet may land on either row: presses, and the ends of drags but above the view, are
-//   made two pixels away from there.
-// - A press after a double click, once the view has scrolled: the plain-text edit measures
-//   the two points from where the paragraph at its top begins, the view from its top edge,
-//   so the two may disagree on whether it is a third click, near the double click or far
-//   from it on screen (they agree unless the view scrolled within a paragraph). The rest of
-//   such a script is not played.
-// - Above its top paragraph, the plain-text edit finds the paragraph under a point by
-//   stepping up by the height of the paragraph below each one, not its own, so where the
-//   heights differ a drag that ends above the view lands elsewhere than in the view. After
-//   such a drag the plain-text edit is given the view's caret and selection, and its rows.
-// - In a view lower than its last row and the margins above and below it (a low view, a
-//   large font), the plain-text edit's scroll range reaches one row past the last row, its
-//   top may stand there, and Ctrl+Home does not bring it back; the view's range ends with
-//   the last row at the top. Row-dependent steps are not compared in such a view, as after
-//   a new width above.
-// - Page Up in a paragraph taller than the view, or in a view a few rows high: the
-//   plain-text edit sometimes moves its caret a single row up or less and scrolls back to
-//   it, staying about where it was, depending on where its rows fall to a fraction of a
-//   pixel (measured: a paragraph of 416 characters in a view 34 pixels wide, its caret on
-//   the bottom row; stuck with the top at rows 86, 96 and 98, a page up from 89, 92 and 95;
-//   and with one-row paragraphs in a view 54 pixels high, where four more presses left its
-//   top and its caret's row as they were). Where its caret goes a single row up at most,
-//   in such a paragraph or without scrolling, and the view goes up more, the plain-text
-//   edit is given the view's caret and rows.
-// - Ctrl and the wheel zoom the view; the plain-text edit zooms only when read-only, so it
-//   is zoomed by its own function, as much.
-// - Where the rows wrap anew (a new width, a zoom), the view measures the column that
-//   vertical moves aim at again, from where the caret now is; the plain-text edit keeps the
-//   one it measured on the old rows when the caret was last put. Its caret is put again
-//   where it is, which measures the column anew.
+// Where the two differ on purpose, or where the plain-text edit is wrong, the plain-text
+// edit is handed what the view makes of the step, and only there: each such difference is
+// a function of PlainTextOracle.h, named for it and explained there, shared with the tests.
 //
 // The offscreen platform has no input method, so before a click the script commits what is
 // being composed, as an input method does.
@@ -100,6 +18,7 @@
 // few more for its arguments. With WRENNET_FUZZ_SCRIPT set, the script is printed in words.
 #include "AccessibilityOn.h"
 #include "IndexChecks.h"
+#include "PlainTextOracle.h"
 #include "TextView.h"
 
 #include <QAccessible>
@@ -121,31 +40,6 @@
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// The text with every break as CR LF: a paragraph or line separator of the plain-text edit,
-// a lone CR or LF, a CR LF.
-QString CrLfBreaks(const QString &text)
-{
-    QString out;
-    out.reserve(text.size() + 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue; // the LF that follows makes the break
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            out += CrLf;
-        else
-            out += c;
-    }
-    return out;
-}
-
-// Breaks counted as one character each, as the plain-text edit counts them.
-qsizetype OracleLength(const QString &text)
-{
-    const QString crlf = CrLfBreaks(text);
-    return crlf.size() - crlf.count(CrLf);
-}
 
 // --- The script's vocabulary ---
 
@@ -343,11 +237,7 @@ struct Pair
 Pair MakePair(const QString &text)
 {
     Pair p;
-    p.edit = std::make_unique<QPlainTextEdit>(Window());
-    p.edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    p.edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    p.edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    p.edit->setTabChangesFocus(true);
+    p.edit.reset(PlainTextEditLikeTheView(Window()));
     p.view = std::make_unique<TextView>(Window());
     const QFont font(QStringLiteral("Noto Sans CJK SC"));
     p.edit->setFont(font);
@@ -356,49 +246,9 @@ Pair MakePair(const QString &text)
     p.view->setGeometry(410, 0, 396, 298);
     p.edit->show();
     p.view->show();
-    p.edit->setPlainText(QString(text).replace(CrLf, QStringLiteral("\n")));
+    LoadCrLfText(*p.edit, text);
     p.view->SetPlainText(text);
     return p;
-}
-
-// The plain-text edit's text with its breaks as they are, one character each.
-QString OracleRaw(const QPlainTextEdit &edit)
-{
-    return edit.document()->toRawText();
-}
-
-// Where a position of the plain-text edit lies in a CR LF text.
-qsizetype ViewPosition(const QString &viewText, qsizetype oracle)
-{
-    qsizetype at = 0;
-    for (qsizetype units = 0; units < oracle && at < viewText.size(); ++units)
-        at +=
-            viewText[at] == u'\r' && at + 1 < viewText.size() && viewText[at + 1] == u'\n' ? 2 : 1;
-    return at;
-}
-
-// A position given to the view, as the view keeps it: inside the text, off the middle of a
-// break or of a surrogate pair.
-qsizetype KeptPosition(const QString &viewText, qsizetype position)
-{
-    position = std::clamp<qsizetype>(position, 0, viewText.size());
-    if (position > 0 && position < viewText.size()
-        && ((viewText[position] == u'\n' && viewText[position - 1] == u'\r')
-            || (viewText[position].isLowSurrogate() && viewText[position - 1].isHighSurrogate())))
-        --position;
-    return position;
-}
-
-// That position counted as the plain-text edit counts.
-qsizetype OraclePosition(const QString &viewText, qsizetype position)
-{
-    position = KeptPosition(viewText, position);
-    return position - QStringView(viewText).first(position).count(u'\n');
-}
-
-int OracleOffset(const TextView &view, qsizetype position)
-{
-    return int(OraclePosition(view.PlainText(), position));
 }
 
 // --- What screen readers are told ---
@@ -513,22 +363,6 @@ QString Quoted(const QString &text)
 
 ulong g_mouseTime = 0;
 
-// The row of its paragraph the plain-text edit's caret is on, counted through the text.
-int RowOfCaret(const QPlainTextEdit &edit)
-{
-    const QTextCursor cursor = edit.textCursor();
-    const QTextBlock block = cursor.block();
-    const QTextLine line = block.layout()->lineForTextPosition(cursor.positionInBlock());
-    return block.firstLineNumber() + (line.isValid() ? line.lineNumber() : 0);
-}
-
-// After a new width or font: see above.
-bool ScrollBarsDiffer(const QPlainTextEdit &edit, const TextView &view)
-{
-    return edit.verticalScrollBar()->maximum() != view.verticalScrollBar()->maximum()
-           || edit.verticalScrollBar()->value() != view.verticalScrollBar()->value();
-}
-
 void Mouse(QWidget *widget, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held,
            Qt::KeyboardModifiers modifiers, QPoint point)
 {
@@ -573,26 +407,13 @@ void Wheel(QWidget *widget, int delta, Qt::KeyboardModifiers modifiers)
 }
 
 // A point where a button is pressed: in the viewport, where the mouse must be for the view
-// to get the press, below the margin above the first row.
-// Within a pixel of where two rows meet, a point may land on either: see above. A point
-// there is moved down, clear of the edge.
-QPoint OffRowEdges(QPoint point, const QPlainTextEdit &edit)
-{
-    const auto hit = [&edit, x = point.x()](int at) {
-        return edit.cursorForPosition(QPoint(x, at)).position();
-    };
-    int y = point.y();
-    for (int tries = 0; tries < 3 && hit(y - 1) != hit(y + 1); ++tries)
-        y += 2;
-    return QPoint(point.x(), y);
-}
-
+// to get the press, where both editors take it alike.
 QPoint PressPoint(Bytes &in, const TextView &view, const QPlainTextEdit &edit)
 {
     const QSize size = view.viewport()->size();
     // Read one after the other: the order of a call's arguments is the compiler's choice.
     const int x = in.Next() * size.width() / 256;
-    const int margin = int(PieceLayouts::Margin);
+    const int margin = FirstPressableY();
     const int y = margin + in.Next() * (size.height() - margin) / 256;
     return OffRowEdges(QPoint(x, y), edit);
 }
@@ -653,27 +474,6 @@ void ReadAsScreenReader(TextView &view, Bytes &in)
         ReaderAnswerWrong(QStringLiteral("offset %1 at a point").arg(atPoint));
 }
 
-// Puts the plain-text edit's caret after an edit made at oracle position from.
-void CaretAfterEdit(QPlainTextEdit &edit, int from, const QString &inserted)
-{
-    QTextCursor cursor = edit.textCursor();
-    cursor.setPosition(from + int(OracleLength(inserted)));
-    edit.setTextCursor(cursor);
-}
-
-// Makes the plain-text edit measure again, on its rows as they are, the column a vertical
-// move aims at, without scrolling.
-void MeasureColumnAgain(QPlainTextEdit &edit)
-{
-    QTextCursor cursor = edit.textCursor();
-    const int position = cursor.position();
-    cursor.setPosition(cursor.anchor());
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    const int scrolled = edit.verticalScrollBar()->value();
-    edit.setTextCursor(cursor);
-    edit.verticalScrollBar()->setValue(scrolled);
-}
-
 QString g_editClipboard;
 
 // Runs a step on the plain-text edit, then on the view, each from the clipboard the step
@@ -691,34 +491,13 @@ void Both(OnEdit &&onEdit, OnView &&onView)
 
 QString g_composing;
 
-// Whether the two may show different rows: see above.
+// Whether the two may show different rows: see LineLongerThanAPiece.
 bool g_rowsApart = false;
 // Set where the two group a run of deletions into undo steps differently.
 bool g_undoStepsApart = false;
-// The last double click not yet followed by a press near it, and the plain-text edit's
-// scroll position then; set where a press may be a third click to one and not the other.
-struct
-{
-    bool armed = false;
-    QPoint at;
-    int editTop = 0;
-} g_doubleClick;
-bool g_pressesApart = false;
-// Set for a step whose caret the plain-text edit takes from the view: see above.
+ThirdClickWatch g_thirdClick;
+// Set for a step whose caret and rows the plain-text edit takes from the view.
 bool g_takeViewCaret = false;
-
-// Before a press at point: see above.
-void NotePress(const QPlainTextEdit &edit, QPoint point)
-{
-    if (!g_doubleClick.armed)
-        return;
-    // Scrolled since, the two measure from different places: a press far from the double
-    // click on screen may be near it for the plain-text edit.
-    if (edit.verticalScrollBar()->value() != g_doubleClick.editTop)
-        g_pressesApart = true;
-    else if ((point - g_doubleClick.at).manhattanLength() < QApplication::startDragDistance())
-        g_doubleClick.armed = false;
-}
 
 // A click or a key ends a composition: the input method commits what it has before the click
 // or the key reaches the editor (while it composes, keys are its own). The offscreen platform
@@ -734,6 +513,329 @@ void EndComposing(Pair &p)
          [&] { InputMethod(p.view.get(), QString(), text, 0, 0); });
 }
 
+// What kind of step a key makes, as findings are told apart.
+const char *KindOfKey(QKeyCombination key)
+{
+    static const Qt::Key rowKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
+    if (key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown)
+        return "page-key";
+    if (std::find(std::begin(rowKeys), std::end(rowKeys), key.key()) != std::end(rowKeys))
+        return "vertical-key";
+    if (key == (Ctrl | Qt::Key_Z) || key == (Ctrl | Qt::Key_Y) || key == (Ctrl | Shift | Qt::Key_Z))
+        return "undo-key";
+    return "key";
+}
+
+// An offset a screen reader gives for the view's text, as an int, however far out.
+int ReaderOffset(Bytes &in, const TextView &view)
+{
+    return int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
+}
+
+// A key, with what the plain-text edit needs to be given after it.
+void PressKey(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const Key &key = Keys[size_t(in.Next()) % std::size(Keys)];
+    EndComposing(p);
+    Say(QString::fromLatin1(key.name));
+    const Qt::Key pressed = key.key.key();
+    g_stepKind = KindOfKey(key.key);
+    const auto press = [&key](QWidget *w) {
+        w->setFocus();
+        QTest::keyClick(w, key.key.key(), key.key.keyboardModifiers());
+    };
+    const int editSteps = edit.document()->availableUndoSteps();
+    const qsizetype viewSteps = view.UndoSteps();
+    const QString editBefore = edit.document()->toPlainText();
+    const BeforePageUp before = BeforeAPageUp(edit, view);
+    Both([&] { press(&edit); }, [&] { press(&view); });
+    if (pressed == Qt::Key_PageUp && PageUpStuck(before, edit, view))
+        g_takeViewCaret = true;
+    if (qstrcmp(g_stepKind, "undo-key") == 0)
+        UndoPastStepsOfNothing(edit, view, key.key == (Ctrl | Qt::Key_Z), editBefore,
+                               [&] { press(&edit); });
+    if (pressed == Qt::Key_Backspace || pressed == Qt::Key_Delete)
+        g_undoStepsApart = DeletionGroupedApart(edit, editSteps, view, viewSteps);
+}
+
+// A character typed.
+void TypeCharacter(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QString typed = QString::fromUtf16(Typed[size_t(in.Next()) % std::size(Typed)]);
+    EndComposing(p);
+    Say(QStringLiteral("type %1").arg(Quoted(typed)));
+    g_stepKind = "type";
+    const auto type = [&typed](QWidget *w) {
+        w->setFocus();
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, typed, Qt::NoModifier);
+    };
+    Both([&] { type(&edit); }, [&] { type(&view); });
+}
+
+// A click, with Shift now and then.
+void ClickOnce(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QPoint point = PressPoint(in, view, edit);
+    const Qt::KeyboardModifiers modifiers = in.Next() % 4 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
+    g_stepKind = "click";
+    EndComposing(p);
+    Say(QStringLiteral("%1click at %2,%3")
+            .arg(modifiers ? "shift+" : "")
+            .arg(point.x())
+            .arg(point.y()));
+    g_mouseTime += 1000;
+    g_thirdClick.Press(point, edit);
+    Both([&] { Click(&edit, point, modifiers); }, [&] { Click(&view, point, modifiers); });
+}
+
+// A drag that selects.
+void DragToSelect(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QPoint from = PressPoint(in, view, edit);
+    const QPoint to = MovePoint(in, edit);
+    g_stepKind = "drag";
+    EndComposing(p);
+    const bool shift = HasSelection(p);
+    Say(QStringLiteral("%1drag from %2,%3 to %4,%5")
+            .arg(shift ? "shift+" : "")
+            .arg(from.x())
+            .arg(from.y())
+            .arg(to.x())
+            .arg(to.y()));
+    g_mouseTime += 1000;
+    g_thirdClick.Press(from, edit);
+    Both([&] { Drag(&edit, from, to, shift); }, [&] { Drag(&view, from, to, shift); });
+    g_takeViewCaret = DragEndsAboveTheView(to);
+}
+
+// A double or triple click.
+void ClickTwiceOrThrice(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QPoint point = PressPoint(in, view, edit);
+    const bool triple = in.Next() % 2;
+    g_stepKind = "multiclick";
+    EndComposing(p);
+    Say(QStringLiteral("%1 click at %2,%3")
+            .arg(triple ? "triple" : "double")
+            .arg(point.x())
+            .arg(point.y()));
+    g_mouseTime += 1000;
+    const auto clicks = [&](QWidget *w) {
+        DoubleClick(w, point);
+        if (triple)
+            Click(w, point, {});
+    };
+    g_thirdClick.Press(point, edit);
+    Both([&] { clicks(&edit); }, [&] { clicks(&view); });
+    g_thirdClick.DoubleClicked(!triple, point, edit);
+}
+
+// The wheel turned, with Ctrl now and then.
+void TurnTheWheel(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const int notches = in.Signed() % 4;
+    const bool zoom = in.Next() % 4 == 0;
+    g_stepKind = zoom ? "zoom" : "wheel";
+    Say(QStringLiteral("%1wheel %2").arg(zoom ? "ctrl+" : "").arg(notches));
+    if (zoom) {
+        const QFont font = edit.font();
+        Both([&] { ZoomLikeTheView(edit, notches); },
+             [&] { Wheel(&view, notches * 120, Qt::ControlModifier); });
+        if (edit.font() != font) {
+            MeasureColumnAgain(edit);
+            if (RowsCountedApartAfterNewWrap(edit, view))
+                g_rowsApart = true;
+        }
+    } else {
+        Both([&] { Wheel(&edit, notches * 120, {}); }, [&] { Wheel(&view, notches * 120, {}); });
+    }
+}
+
+// A paste of text from elsewhere.
+void PasteAwkwardText(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QString text = Awkward(in.Next());
+    // Ctrl+V is a key: the input method commits first. (Pasted while composing, the
+    // plain-text edit keeps the composition in its layout and its End lands inside it.)
+    EndComposing(p);
+    Say(QStringLiteral("paste %1").arg(Quoted(text)));
+    g_stepKind = "paste";
+    const auto paste = [&text](QWidget *w) {
+        QGuiApplication::clipboard()->setText(text);
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    };
+    Both([&] { paste(&edit); }, [&] { paste(&view); });
+}
+
+// An input method starts composing.
+void StartComposing(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QString preedit = QString::fromUtf16(Preedits[size_t(in.Next()) % std::size(Preedits)]);
+    if (ComposingOverASelection(edit, view))
+        return;
+    Say(QStringLiteral("compose %1").arg(Quoted(preedit)));
+    g_stepKind = "compose";
+    g_composing = preedit;
+    Both([&] { InputMethod(&edit, preedit, QString(), 0, 0); },
+         [&] { InputMethod(&view, preedit, QString(), 0, 0); });
+}
+
+// An input method commits, replacing a range around the caret.
+void CommitReplacingARange(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const QString commit = QString::fromUtf16(Commits[size_t(in.Next()) % std::size(Commits)]);
+    const int from = in.Signed() % 12;
+    const int length = in.Next() % 8;
+    g_stepKind = commit.isEmpty() ? "delete-around" : "commit";
+    g_composing.clear();
+    Say(QStringLiteral("commit %1 replacing %2 from %3").arg(Quoted(commit)).arg(length).arg(from));
+    // The range comes in characters as the plain-text edit counts them; the view is
+    // given the same ends in its own text, or as far outside it.
+    const QString viewText = view.PlainText();
+    const qsizetype caret = OraclePosition(viewText, view.CursorPosition());
+    const qsizetype size = OraclePosition(viewText, viewText.size());
+    const auto inView = [&viewText, size](qsizetype oracle) {
+        if (oracle < 0)
+            return oracle;
+        if (oracle > size)
+            return viewText.size() + oracle - size;
+        return ViewPosition(viewText, oracle);
+    };
+    const qsizetype viewStart = inView(caret + from);
+    const qsizetype viewEnd = inView(std::clamp<qsizetype>(caret + from, 0, size) + length);
+    const qsizetype viewLength = viewEnd - std::clamp<qsizetype>(viewStart, 0, viewText.size());
+    // The plain-text edit gets the ends the view keeps.
+    const qsizetype keptStart = KeptPosition(viewText, viewStart);
+    const qsizetype start = OraclePosition(viewText, keptStart);
+    const qsizetype end = OraclePosition(viewText, keptStart + std::max<qsizetype>(0, viewLength));
+    const qsizetype viewCaret = view.CursorPosition();
+    const bool selected = HasSelection(p);
+    Both(
+        [&] {
+            if (CommitOverTheSelection(edit, selected, commit, viewLength))
+                return;
+            const int top = edit.verticalScrollBar()->value();
+            InputMethod(&edit, QString(), commit, int(start - caret), int(end - start));
+            if (!commit.isEmpty())
+                CaretAfterCommit(edit, top, int(start), commit);
+        },
+        [&] {
+            InputMethod(&view, QString(), commit, int(viewStart - viewCaret), int(viewLength));
+        });
+}
+
+// A screen reader deletes, inserts or replaces text.
+void EditAsScreenReader(Pair &p, Bytes &in, QAccessibleInterface *viewAccessible,
+                        QAccessibleInterface *editAccessible)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    // The composition is committed first: a screen reader's edit while text is composed
+    // leaves the plain-text edit's layout holding the composition at a stale place, and
+    // a Delete after it crashes the plain-text edit (in QTextLayout::nextCursorPosition).
+    EndComposing(p);
+    const int call = in.Next() % 3;
+    const int start = ReaderOffset(in, view);
+    const int end = call == 1 ? start : ReaderOffset(in, view);
+    const QString text = call == 0 ? QString() : Awkward(in.Next());
+    g_stepKind = "reader-edit";
+    const int oracleStart = OracleOffset(view, start);
+    const int oracleEnd = OracleOffset(view, end);
+    QAccessibleEditableTextInterface *viewEditable = viewAccessible->editableTextInterface();
+    QAccessibleEditableTextInterface *editEditable = editAccessible->editableTextInterface();
+    if (call == 0) {
+        Say(QStringLiteral("screen reader deletes %1 to %2").arg(start).arg(end));
+        Both([&] { editEditable->deleteText(oracleStart, oracleEnd); },
+             [&] { viewEditable->deleteText(start, end); });
+    } else if (call == 1) {
+        Say(QStringLiteral("screen reader inserts %1 at %2").arg(Quoted(text)).arg(start));
+        Both([&] { editEditable->insertText(oracleStart, text); },
+             [&] { viewEditable->insertText(start, text); });
+    } else {
+        Say(QStringLiteral("screen reader replaces %1 to %2 with %3")
+                .arg(start)
+                .arg(end)
+                .arg(Quoted(text)));
+        Both([&] { ReplaceAsOneStep(edit, oracleStart, oracleEnd, text); },
+             [&] { viewEditable->replaceText(start, end, text); });
+    }
+    CaretAfterReaderEdit(edit, oracleStart, oracleEnd, text);
+}
+
+// A screen reader puts the caret or selects.
+void MoveCaretAsScreenReader(Pair &p, Bytes &in, QAccessibleInterface *viewAccessible,
+                             QAccessibleInterface *editAccessible)
+{
+    TextView &view = *p.view;
+    // Committed first too: when a screen reader moves the plain-text edit's caret while
+    // text is composed, the edit goes on showing the composition where it was, and a
+    // press below the text then lands at its start.
+    EndComposing(p);
+    const int call = in.Next() % 4;
+    const int start = ReaderOffset(in, view);
+    const int end = ReaderOffset(in, view);
+    QAccessibleTextInterface *viewText = viewAccessible->textInterface();
+    QAccessibleTextInterface *editText = editAccessible->textInterface();
+    g_stepKind = "reader-caret";
+    if (call == 0) {
+        Say(QStringLiteral("screen reader puts the caret at %1").arg(start));
+        const int oracle = OracleOffset(view, start);
+        Both([&] { editText->setCursorPosition(oracle); },
+             [&] { viewText->setCursorPosition(start); });
+    } else if (call == 1) {
+        Say(QStringLiteral("screen reader removes the selection"));
+        Both([&] { editText->removeSelection(0); }, [&] { viewText->removeSelection(0); });
+    } else {
+        const int index = call == 3 ? 1 : 0;
+        Say(QStringLiteral("screen reader selects %1 to %2 (selection %3)")
+                .arg(start)
+                .arg(end)
+                .arg(index));
+        const int oracleStart = OracleOffset(view, start);
+        const int oracleEnd = OracleOffset(view, end);
+        Both([&] { editText->setSelection(index, oracleStart, oracleEnd); },
+             [&] { viewText->setSelection(index, start, end); });
+    }
+}
+
+// A new size, then a paint.
+void ResizeAndPaint(Pair &p, Bytes &in)
+{
+    TextView &view = *p.view;
+    QPlainTextEdit &edit = *p.edit;
+    const int width = 40 + in.Next() * 2;
+    const int height = 30 + in.Next() * 3 / 2;
+    Say(QStringLiteral("resize to %1x%2 and paint").arg(width).arg(height));
+    g_stepKind = "resize";
+    const int oldWidth = edit.width();
+    Both([&] { edit.resize(width, height); }, [&] { view.resize(width, height); });
+    if (width != oldWidth)
+        MeasureColumnAgain(edit);
+    if (view.grab().isNull())
+        PaintFailed(QString());
+    if (width != oldWidth && RowsCountedApartAfterNewWrap(edit, view))
+        g_rowsApart = true;
+}
+
 // Runs one step on both editors.
 void Step(Pair &p, Bytes &in)
 {
@@ -746,345 +848,47 @@ void Step(Pair &p, Bytes &in)
     case 0:
     case 1:
     case 2:
-    case 3: {
-        const Key &key = Keys[size_t(in.Next()) % std::size(Keys)];
-        EndComposing(p);
-        Say(QString::fromLatin1(key.name));
-        const Qt::Key pressed = key.key.key();
-        static const Qt::Key rowKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_End};
-        if (pressed == Qt::Key_PageUp || pressed == Qt::Key_PageDown)
-            g_stepKind = "page-key";
-        else if (std::find(std::begin(rowKeys), std::end(rowKeys), pressed) != std::end(rowKeys))
-            g_stepKind = "vertical-key";
-        else if (key.key == (Ctrl | Qt::Key_Z) || key.key == (Ctrl | Qt::Key_Y)
-                 || key.key == (Ctrl | Shift | Qt::Key_Z))
-            g_stepKind = "undo-key";
-        else
-            g_stepKind = "key";
-        const auto press = [&key](QWidget *w) {
-            w->setFocus();
-            QTest::keyClick(w, key.key.key(), key.key.keyboardModifiers());
-        };
-        const int editSteps = edit.document()->availableUndoSteps();
-        const qsizetype viewSteps = view.UndoSteps();
-        const QString editBefore = edit.document()->toPlainText();
-        const int editRowBefore = RowOfCaret(edit);
-        const int viewTopBefore = view.verticalScrollBar()->value();
-        const int editTopBefore = edit.verticalScrollBar()->value();
-        Both([&] { press(&edit); }, [&] { press(&view); });
-        // Page Up that took the plain-text edit's caret a single row up at most, in a
-        // paragraph taller than the view or without scrolling, where the view went up more:
-        // see above.
-        if (pressed == Qt::Key_PageUp && RowOfCaret(edit) + 1 >= editRowBefore
-            && view.verticalScrollBar()->value() < viewTopBefore - 1
-            && (edit.verticalScrollBar()->value() == editTopBefore
-                || edit.document()
-                           ->documentLayout()
-                           ->blockBoundingRect(edit.textCursor().block())
-                           .height()
-                       > edit.viewport()->height()))
-            g_takeViewCaret = true;
-        // An undo or redo of the plain-text edit that changed nothing, where the view's did,
-        // is followed by another: see above.
-        if (qstrcmp(g_stepKind, "undo-key") == 0) {
-            QTextDocument *document = edit.document();
-            const bool back = key.key == (Ctrl | Qt::Key_Z);
-            const auto left = [document, back] {
-                return back ? document->availableUndoSteps() : document->availableRedoSteps();
-            };
-            bool changedNothing = document->toPlainText() == editBefore;
-            while (changedNothing && left() > 0
-                   && CrLfBreaks(OracleRaw(edit)) != view.PlainText()) {
-                const QString before = document->toPlainText();
-                const int was = left();
-                press(&edit);
-                if (left() >= was)
-                    break;
-                changedNothing = document->toPlainText() == before;
-            }
-        }
-        // A deletion that one of the two makes a step of its own and the other joins to the
-        // last: see above. What follows is not compared.
-        if (pressed == Qt::Key_Backspace || pressed == Qt::Key_Delete)
-            g_undoStepsApart = (edit.document()->availableUndoSteps() > editSteps)
-                               != (view.UndoSteps() > viewSteps);
+    case 3:
+        PressKey(p, in);
         break;
-    }
-    case 4: {
-        const QString typed = QString::fromUtf16(Typed[size_t(in.Next()) % std::size(Typed)]);
-        EndComposing(p);
-        Say(QStringLiteral("type %1").arg(Quoted(typed)));
-        g_stepKind = "type";
-        const auto type = [&typed](QWidget *w) {
-            w->setFocus();
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, typed, Qt::NoModifier);
-        };
-        Both([&] { type(&edit); }, [&] { type(&view); });
+    case 4:
+        TypeCharacter(p, in);
         break;
-    }
-    case 5: {
-        const QPoint point = PressPoint(in, view, edit);
-        const Qt::KeyboardModifiers modifiers =
-            in.Next() % 4 == 0 ? Qt::ShiftModifier : Qt::NoModifier;
-        g_stepKind = "click";
-        EndComposing(p);
-        Say(QStringLiteral("%1click at %2,%3")
-                .arg(modifiers ? "shift+" : "")
-                .arg(point.x())
-                .arg(point.y()));
-        g_mouseTime += 1000;
-        NotePress(edit, point);
-        Both([&] { Click(&edit, point, modifiers); }, [&] { Click(&view, point, modifiers); });
+    case 5:
+        ClickOnce(p, in);
         break;
-    }
-    case 6: {
-        const QPoint from = PressPoint(in, view, edit);
-        const QPoint to = MovePoint(in, edit);
-        g_stepKind = "drag";
-        EndComposing(p);
-        const bool shift = HasSelection(p);
-        Say(QStringLiteral("%1drag from %2,%3 to %4,%5")
-                .arg(shift ? "shift+" : "")
-                .arg(from.x())
-                .arg(from.y())
-                .arg(to.x())
-                .arg(to.y()));
-        g_mouseTime += 1000;
-        NotePress(edit, from);
-        Both([&] { Drag(&edit, from, to, shift); }, [&] { Drag(&view, from, to, shift); });
-        g_takeViewCaret = to.y() < 0;
+    case 6:
+        DragToSelect(p, in);
         break;
-    }
-    case 7: {
-        const QPoint point = PressPoint(in, view, edit);
-        const bool triple = in.Next() % 2;
-        g_stepKind = "multiclick";
-        EndComposing(p);
-        Say(QStringLiteral("%1 click at %2,%3")
-                .arg(triple ? "triple" : "double")
-                .arg(point.x())
-                .arg(point.y()));
-        g_mouseTime += 1000;
-        const auto clicks = [&](QWidget *w) {
-            DoubleClick(w, point);
-            if (triple)
-                Click(w, point, {});
-        };
-        NotePress(edit, point);
-        Both([&] { clicks(&edit); }, [&] { clicks(&view); });
-        g_doubleClick = {!triple, point, edit.verticalScrollBar()->value()};
+    case 7:
+        ClickTwiceOrThrice(p, in);
         break;
-    }
-    case 8: {
-        const int notches = in.Signed() % 4;
-        const bool zoom = in.Next() % 4 == 0;
-        g_stepKind = zoom ? "zoom" : "wheel";
-        Say(QStringLiteral("%1wheel %2").arg(zoom ? "ctrl+" : "").arg(notches));
-        if (zoom) {
-            const QFont font = edit.font();
-            Both([&] { edit.zoomIn(notches); },
-                 [&] { Wheel(&view, notches * 120, Qt::ControlModifier); });
-            if (edit.font() != font) {
-                MeasureColumnAgain(edit);
-                // A new font wraps the rows anew, as a new width does: see above.
-                if (ScrollBarsDiffer(edit, view))
-                    g_rowsApart = true;
-            }
-        } else {
-            Both([&] { Wheel(&edit, notches * 120, {}); },
-                 [&] { Wheel(&view, notches * 120, {}); });
-        }
+    case 8:
+        TurnTheWheel(p, in);
         break;
-    }
-    case 9: {
-        const QString text = Awkward(in.Next());
-        // Ctrl+V is a key: the input method commits first. (Pasted while composing, the
-        // plain-text edit keeps the composition in its layout and its End lands inside it.)
-        EndComposing(p);
-        Say(QStringLiteral("paste %1").arg(Quoted(text)));
-        g_stepKind = "paste";
-        const auto paste = [&text](QWidget *w) {
-            QGuiApplication::clipboard()->setText(text);
-            w->setFocus();
-            QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
-        };
-        Both([&] { paste(&edit); }, [&] { paste(&view); });
+    case 9:
+        PasteAwkwardText(p, in);
         break;
-    }
-    case 10: {
-        const QString preedit =
-            QString::fromUtf16(Preedits[size_t(in.Next()) % std::size(Preedits)]);
-        if (HasSelection(p))
-            break;
-        Say(QStringLiteral("compose %1").arg(Quoted(preedit)));
-        g_stepKind = "compose";
-        g_composing = preedit;
-        Both([&] { InputMethod(&edit, preedit, QString(), 0, 0); },
-             [&] { InputMethod(&view, preedit, QString(), 0, 0); });
+    case 10:
+        StartComposing(p, in);
         break;
-    }
-    case 11: {
-        const QString commit = QString::fromUtf16(Commits[size_t(in.Next()) % std::size(Commits)]);
-        const int from = in.Signed() % 12;
-        const int length = in.Next() % 8;
-        g_stepKind = commit.isEmpty() ? "delete-around" : "commit";
-        g_composing.clear();
-        Say(QStringLiteral("commit %1 replacing %2 from %3")
-                .arg(Quoted(commit))
-                .arg(length)
-                .arg(from));
-        // The range comes in characters as the plain-text edit counts them; the view is
-        // given the same ends in its own text, or as far outside it.
-        const QString viewText = view.PlainText();
-        const qsizetype caret = OraclePosition(viewText, view.CursorPosition());
-        const qsizetype size = OraclePosition(viewText, viewText.size());
-        const auto inView = [&viewText, size](qsizetype oracle) {
-            if (oracle < 0)
-                return oracle;
-            if (oracle > size)
-                return viewText.size() + oracle - size;
-            return ViewPosition(viewText, oracle);
-        };
-        const qsizetype viewStart = inView(caret + from);
-        const qsizetype viewEnd = inView(std::clamp<qsizetype>(caret + from, 0, size) + length);
-        const qsizetype viewLength = viewEnd - std::clamp<qsizetype>(viewStart, 0, viewText.size());
-        // The plain-text edit gets the ends the view keeps.
-        const qsizetype keptStart = KeptPosition(viewText, viewStart);
-        const qsizetype start = OraclePosition(viewText, keptStart);
-        const qsizetype end =
-            OraclePosition(viewText, keptStart + std::max<qsizetype>(0, viewLength));
-        const qsizetype viewCaret = view.CursorPosition();
-        const bool selected = HasSelection(p);
-        Both(
-            [&] {
-                if (selected && !commit.isEmpty()) {
-                    // Given no range, the plain-text edit replaces the selection with the
-                    // commit itself, in one undo step.
-                    InputMethod(&edit, QString(), commit, 0, 0);
-                    return;
-                }
-                if (selected && viewLength > 0) {
-                    QTextCursor cursor = edit.textCursor();
-                    cursor.removeSelectedText();
-                    edit.setTextCursor(cursor);
-                    return;
-                }
-                const int top = edit.verticalScrollBar()->value();
-                InputMethod(&edit, QString(), commit, int(start - caret), int(end - start));
-                if (!commit.isEmpty()) {
-                    // It brought its own caret into view; it scrolls for the view's instead.
-                    edit.verticalScrollBar()->setValue(top);
-                    CaretAfterEdit(edit, int(start), commit);
-                }
-            },
-            [&] {
-                InputMethod(&view, QString(), commit, int(viewStart - viewCaret), int(viewLength));
-            });
+    case 11:
+        CommitReplacingARange(p, in);
         break;
-    }
-    case 12: {
-        // The composition is committed first: a screen reader's edit while text is composed
-        // leaves the plain-text edit's layout holding the composition at a stale place, and
-        // a Delete after it crashes the plain-text edit (in QTextLayout::nextCursorPosition).
-        EndComposing(p);
-        const int call = in.Next() % 3;
-        const int start =
-            int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
-        const int end =
-            call == 1
-                ? start
-                : int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
-        const QString text = call == 0 ? QString() : Awkward(in.Next());
-        g_stepKind = "reader-edit";
-        const int oracleStart = OracleOffset(view, start);
-        const int oracleEnd = OracleOffset(view, end);
-        QAccessibleEditableTextInterface *viewEditable = viewAccessible->editableTextInterface();
-        QAccessibleEditableTextInterface *editEditable = editAccessible->editableTextInterface();
-        if (call == 0) {
-            Say(QStringLiteral("screen reader deletes %1 to %2").arg(start).arg(end));
-            Both([&] { editEditable->deleteText(oracleStart, oracleEnd); },
-                 [&] { viewEditable->deleteText(start, end); });
-        } else if (call == 1) {
-            Say(QStringLiteral("screen reader inserts %1 at %2").arg(Quoted(text)).arg(start));
-            Both([&] { editEditable->insertText(oracleStart, text); },
-                 [&] { viewEditable->insertText(start, text); });
-        } else {
-            Say(QStringLiteral("screen reader replaces %1 to %2 with %3")
-                    .arg(start)
-                    .arg(end)
-                    .arg(Quoted(text)));
-            // The plain-text edit's own replace is two steps of its undo history; the view's
-            // is one, as a typed replacement of a selection is in both. The plain-text edit
-            // is given the edit as one step.
-            Both(
-                [&] {
-                    QTextCursor cursor(edit.document());
-                    cursor.setPosition(oracleStart);
-                    cursor.setPosition(oracleEnd, QTextCursor::KeepAnchor);
-                    cursor.insertText(text);
-                },
-                [&] { viewEditable->replaceText(start, end, text); });
-        }
-        if (oracleStart != oracleEnd || !text.isEmpty())
-            CaretAfterEdit(edit, std::min(oracleStart, oracleEnd), text);
+    case 12:
+        EditAsScreenReader(p, in, viewAccessible, editAccessible);
         break;
-    }
-    case 13: {
-        // Committed first too: when a screen reader moves the plain-text edit's caret while
-        // text is composed, the edit goes on showing the composition where it was, and a
-        // press below the text then lands at its start.
-        EndComposing(p);
-        const int call = in.Next() % 4;
-        const int start =
-            int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
-        const int end =
-            int(std::clamp<qsizetype>(in.Offset(view.PlainText().size()), INT_MIN, INT_MAX));
-        QAccessibleTextInterface *viewText = viewAccessible->textInterface();
-        QAccessibleTextInterface *editText = editAccessible->textInterface();
-        g_stepKind = "reader-caret";
-        if (call == 0) {
-            Say(QStringLiteral("screen reader puts the caret at %1").arg(start));
-            const int oracle = OracleOffset(view, start);
-            Both([&] { editText->setCursorPosition(oracle); },
-                 [&] { viewText->setCursorPosition(start); });
-        } else if (call == 1) {
-            Say(QStringLiteral("screen reader removes the selection"));
-            Both([&] { editText->removeSelection(0); }, [&] { viewText->removeSelection(0); });
-        } else {
-            const int index = call == 3 ? 1 : 0;
-            Say(QStringLiteral("screen reader selects %1 to %2 (selection %3)")
-                    .arg(start)
-                    .arg(end)
-                    .arg(index));
-            const int oracleStart = OracleOffset(view, start);
-            const int oracleEnd = OracleOffset(view, end);
-            Both([&] { editText->setSelection(index, oracleStart, oracleEnd); },
-                 [&] { viewText->setSelection(index, start, end); });
-        }
+    case 13:
+        MoveCaretAsScreenReader(p, in, viewAccessible, editAccessible);
         break;
-    }
     case 14:
         g_stepKind = "reader-read";
         g_editClipboard = QGuiApplication::clipboard()->text();
         ReadAsScreenReader(view, in);
         break;
-    default: {
-        const int width = 40 + in.Next() * 2;
-        const int height = 30 + in.Next() * 3 / 2;
-        Say(QStringLiteral("resize to %1x%2 and paint").arg(width).arg(height));
-        g_stepKind = "resize";
-        const int oldWidth = edit.width();
-        Both([&] { edit.resize(width, height); }, [&] { view.resize(width, height); });
-        if (width != oldWidth)
-            MeasureColumnAgain(edit);
-        if (view.grab().isNull())
-            PaintFailed(QString());
-        // Counted a row a paragraph above its top, the plain-text edit's rows disagree with
-        // the view's: see above.
-        if (width != oldWidth && ScrollBarsDiffer(edit, view))
-            g_rowsApart = true;
+    default:
+        ResizeAndPaint(p, in);
         break;
-    }
     }
 }
 
@@ -1107,34 +911,12 @@ struct Finding
     QString detail;
 };
 
-// A line longer than a piece: see above.
-bool RowsMayDiffer(const TextView &view)
-{
-    return view.Document().PieceCount() != view.Document().LineCount();
-}
-
-// A view too low for the last row and the margins: see above.
-bool LastRowOverflows(const QPlainTextEdit &edit)
-{
-    QTextDocument *doc = edit.document();
-    const QTextBlock last = doc->lastBlock();
-    // Measuring lays the paragraph out, as the plain-text edit does when it sets its range.
-    doc->documentLayout()->blockBoundingRect(last);
-    const QTextLayout *layout = last.layout();
-    if (!layout || layout->lineCount() == 0)
-        return false;
-    const qreal margin = doc->documentMargin();
-    const qreal visible = edit.viewport()->height() - margin - 1;
-    return layout->lineAt(layout->lineCount() - 1).height() + margin > visible;
-}
-
 // Where a step lands depends on rows for vertical moves, line ends, the mouse and sizes.
 bool DependsOnRows(const Pair &p)
 {
-    if (RowsMayDiffer(*p.view) || LastRowOverflows(*p.edit))
+    if (LineLongerThanAPiece(*p.view) || LastRowOverflows(*p.edit))
         g_rowsApart = true;
-    else if (p.edit->verticalScrollBar()->value() == 0 && p.view->verticalScrollBar()->value() == 0
-             && p.edit->verticalScrollBar()->maximum() == p.view->verticalScrollBar()->maximum())
+    else if (RowsAgreeAgain(*p.edit, *p.view))
         g_rowsApart = false;
     static const char *const kinds[] = {"vertical-key", "page-key",   "click",
                                         "drag",         "multiclick", "resize"};
@@ -1143,22 +925,11 @@ bool DependsOnRows(const Pair &p)
            });
 }
 
-// Gives the plain-text edit the view's caret and anchor.
-void TakeViewCaret(const Pair &p)
-{
-    const QString &text = p.view->PlainText();
-    QTextCursor cursor = p.edit->textCursor();
-    cursor.setPosition(int(OraclePosition(text, p.view->AnchorPosition())));
-    cursor.setPosition(int(OraclePosition(text, p.view->CursorPosition())),
-                       QTextCursor::KeepAnchor);
-    p.edit->setTextCursor(cursor);
-}
-
 Finding Compare(const Pair &p, const QString &editClipboard, const QString &viewClipboard)
 {
     const TextView &view = *p.view;
     const QString viewText = view.PlainText();
-    const QString editText = CrLfBreaks(OracleRaw(*p.edit));
+    const QString editText = TextWithCrLfBreaks(*p.edit);
     if (viewText != editText) {
         qsizetype at = 0;
         while (at < viewText.size() && at < editText.size() && viewText[at] == editText[at])
@@ -1174,14 +945,12 @@ Finding Compare(const Pair &p, const QString &editClipboard, const QString &view
     const QTextCursor cursor = p.edit->textCursor();
     const qsizetype editCaret = ViewPosition(viewText, cursor.position());
     const qsizetype editAnchor = ViewPosition(viewText, cursor.anchor());
-    if (qstrcmp(g_stepKind, "undo-key") == 0 || std::exchange(g_takeViewCaret, false)) {
-        TakeViewCaret(p);
-        // Each brought its own caret into view; the plain-text edit shows the view's rows.
-        QScrollBar *editBar = p.edit->verticalScrollBar();
-        if (editBar->maximum() == view.verticalScrollBar()->maximum())
-            editBar->setValue(view.verticalScrollBar()->value());
+    if (qstrcmp(g_stepKind, "undo-key") == 0) {
+        CaretAfterUndo(*p.edit, view);
+    } else if (std::exchange(g_takeViewCaret, false)) {
+        TakeViewCaretAndRows(*p.edit, view);
     } else if (DependsOnRows(p)) {
-        TakeViewCaret(p);
+        TakeViewCaret(*p.edit, view);
     } else if (editCaret != view.CursorPosition() || editAnchor != view.AnchorPosition()) {
         return {"caret", "the carets or selections differ",
                 QStringLiteral("plain-text edit: caret %1 anchor %2\n"
@@ -1237,8 +1006,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_eventFaults.clear();
     g_rowsApart = false;
     g_undoStepsApart = false;
-    g_doubleClick = {};
-    g_pressesApart = false;
+    g_thirdClick = {};
     g_takeViewCaret = false;
     const QString start = StartingText(in.Next());
     g_script << QStringLiteral("start with %1").arg(Quoted(start));
@@ -1249,7 +1017,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     g_watched = p.view.get();
     for (int steps = 0; steps < 48 && in.More(); ++steps) {
         Step(p, in);
-        if (g_pressesApart)
+        if (g_thirdClick.Apart())
             break;
         const Finding finding = Compare(p, g_editClipboard, QGuiApplication::clipboard()->text());
         if (finding.check && Known(finding.check))

@@ -3,6 +3,7 @@
 // input-method and screen-reader steps must give the same text, caret and selection.
 #include "AccessibilityOn.h"
 #include "IndexChecks.h"
+#include "PlainTextOracle.h"
 #include "TextView.h"
 
 #include <QAccessible>
@@ -42,16 +43,10 @@ QString CrLfBreaks(QString text)
 
 Editor PlainTextEdit()
 {
-    auto *edit = new QPlainTextEdit;
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setTabChangesFocus(true);
+    QPlainTextEdit *edit = PlainTextEditLikeTheView();
     Editor e;
     e.widget.reset(edit);
-    e.load = [edit](const QString &text) {
-        edit->setPlainText(QString(text).replace(CrLf, QStringLiteral("\n")));
-    };
+    e.load = [edit](const QString &text) { LoadCrLfText(*edit, text); };
     e.text = [edit] { return CrLfBreaks(edit->toPlainText()); };
     e.beforeCaret = [edit] {
         QTextCursor start(edit->document());
