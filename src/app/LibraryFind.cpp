@@ -9,6 +9,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+constexpr qint64 RunningStatusMs = 200;
+
+} // namespace
+
 LibraryFind::LibraryFind(const Window &window, QObject *parent)
     : QObject(parent), m_window(window), m_bar(window.memo->Finder()),
       m_results(new LibraryResults(m_search, window.titles->Items(), window.memo))
@@ -68,6 +74,10 @@ void LibraryFind::Progressed(const std::vector<int> &newArticles)
         m_results->Model().Add(newArticles);
         m_bar->ShowPanel(true);
     }
+    // While the search runs, the count the bar shows changes a few times a second, not at
+    // every batch: each change lays the bar out again and tells a screen reader of it.
+    if (m_statusShown.isValid() && !m_statusShown.hasExpired(RunningStatusMs) && m_search.Running())
+        return;
     ShowStatus();
 }
 
@@ -88,6 +98,7 @@ void LibraryFind::ShowStatus()
             status += u'…';
     }
     m_bar->SetStatus(status, !m_search.Running());
+    m_statusShown.start();
 }
 
 // On through the open article from the selection; past its last match (or its first, going

@@ -4,6 +4,7 @@
 #include "LibrarySearch.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <functional>
 
@@ -55,4 +56,5 @@ private:
     QObject *m_field; // the bar's field, which this watches
     LibrarySearch m_search;
     LibraryResults *m_results;
+    QElapsedTimer m_statusShown; // when the bar last showed the count
 };
