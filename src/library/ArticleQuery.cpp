@@ -106,18 +106,14 @@ const ByteAnchors *ArticleQuery::AnchorsFor(TextEncoding encoding, int ansiCodeP
     if (encoding == TextEncoding::AnsiCodePage && CodePageBytes(ansiCodePage).isEmpty())
         return nullptr;
     const std::u32string folded = m_pattern.Folded().toString().toStdU32String();
-    // Places a longer folding may take in a match are no anchor: the match may hold the
-    // one character instead of the characters of its folding.
-    std::vector<bool> usable(folded.size(), true);
-    for (size_t at = 0; at < folded.size(); ++at) {
-        const char32_t character = folded[at];
-        if (character == u'\r' || character == u'\n' || character == 0xFFFD || character == 0
-            || character >= 0x10000)
-            usable[at] = false;
-    }
-    if (std::find(folded.begin(), folded.end(), char32_t(0xFFFD)) != folded.end()
-        || folded.find(U'\n') != std::u32string::npos)
+    if (folded.find(U'\uFFFD') != std::u32string::npos || folded.find(U'\n') != std::u32string::npos)
         return nullptr;
+    // Places a longer folding may take in a match are no anchor: the match may hold the
+    // one character instead of the characters of its folding. Nor are NUL and characters
+    // beyond the first plane, which the table of foldings does not hold.
+    std::vector<bool> usable(folded.size(), true);
+    for (size_t at = 0; at < folded.size(); ++at)
+        usable[at] = folded[at] != 0 && folded[at] < 0x10000;
     for (const std::u32string &longer : LongFoldings())
         for (size_t at = folded.find(longer); at != std::u32string::npos; at = folded.find(longer, at + 1))
             std::fill(usable.begin() + qsizetype(at), usable.begin() + qsizetype(at + longer.size()), false);
