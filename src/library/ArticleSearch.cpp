@@ -3,6 +3,7 @@
 
 #include "AnsiCodePage.h"
 #include "ByteOrderMark.h"
+#include "CodePageCharacters.h"
 #include "Decoding.h"
 #include "FileReader.h"
 #include "LineBreaks.h"
@@ -134,18 +135,29 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
     ArticleMatches found;
     std::unique_ptr<PieceDecoder> decoder;
     thread_local QString line;
-    // In UTF-8 a character's bytes never begin inside another's, so that where the strings
-    // are all the ways a match is written, each place they are found is a match: they are
-    // counted there, and only the first one's line is decoded, for its context.
-    const bool counted = anchors.WholeMatches() && mark.encoding == TextEncoding::Utf8;
+    // Where the strings are all the ways a match is written, each place they are found where
+    // a character begins is a match: they are counted there, and only the first one's line is
+    // decoded, for its context. In UTF-8 a character's bytes never begin inside another's; in
+    // a code page of one- and two-byte characters, where they begin is walked to.
+    const CodePageCharacters *characters =
+        mark.encoding == TextEncoding::AnsiCodePage ? CodePageCharacters::For(codePage) : nullptr;
+    const bool counted = anchors.WholeMatches() && (mark.encoding == TextEncoding::Utf8 || characters);
+    qsizetype known = begin; // where a character begins
+    const auto begins = [&](qsizetype at) {
+        return !characters || characters->Begins(data, end, known, at);
+    };
     for (ByteAnchors::Found hit = anchors.Find(data, begin, end); hit.at >= 0;
          hit = anchors.Find(data, hit.at, end)) {
         if (counted && found.count > 0) {
-            found.count += anchors.Count(data, hit.at, end);
+            found.count += anchors.Count(data, hit.at, end, begins);
             break;
         }
         if (stopped && stopped())
             break;
+        if (counted && !begins(hit.at)) {
+            ++hit.at;
+            continue;
+        }
         qsizetype lineStart = hit.at;
         while (lineStart > begin && !IsBreakByte(data[lineStart - 1]))
             --lineStart;

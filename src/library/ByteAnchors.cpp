@@ -3,14 +3,94 @@
 
 #include <algorithm>
 #include <bit>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace {
 
 // The most bytes a first or last place may hold for the vectorised test.
 constexpr size_t VectorBytes = 8;
+
+// How common a byte is in text, roughly: letters and spaces, and the bytes most Chinese
+// characters begin with in UTF-8, most; the bytes of other characters beyond ASCII, which
+// spread over many values, less; control bytes least.
+int Commonness(unsigned char byte)
+{
+    if (byte == ' ' || (byte >= 'a' && byte <= 'z'))
+        return 8;
+    if (byte >= 0xE4 && byte <= 0xE9)
+        return 10;
+    if (byte >= 0x20 && byte < 0x7F)
+        return 4;
+    if (byte == '\n' || byte == '\r')
+        return 3;
+    return byte >= 0x80 ? 2 : 1;
+}
+
+#if defined(__x86_64__)
+// The two places of a group tested first, and the bytes each may hold.
+struct TestedBytes
+{
+    qsizetype at[2];
+    unsigned char bytes[2][VectorBytes];
+    size_t count[2];
+};
+
+// Each calls candidate(place) for each place in [from, last) whose two tested places fit,
+// in order, a vector of places at a time, while it returns true; returns where the vectors
+// ended (places from there on are left), or -1 if candidate returned false. A place's bytes
+// are read up to its last tested place.
+template <class Candidate>
+qsizetype ScanSse2(const unsigned char *data, qsizetype from, qsizetype last, const TestedBytes &tested,
+                   Candidate candidate)
+{
+    __m128i wanted[2][VectorBytes];
+    for (size_t t = 0; t < 2; ++t)
+        for (size_t c = 0; c < tested.count[t]; ++c)
+            wanted[t][c] = _mm_set1_epi8(char(tested.bytes[t][c]));
+    qsizetype i = from;
+    for (; i + 16 <= last; i += 16) {
+        __m128i fit[2];
+        for (size_t t = 0; t < 2; ++t) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + tested.at[t]));
+            fit[t] = _mm_cmpeq_epi8(here, wanted[t][0]);
+            for (size_t c = 1; c < tested.count[t]; ++c)
+                fit[t] = _mm_or_si128(fit[t], _mm_cmpeq_epi8(here, wanted[t][c]));
+        }
+        for (unsigned bits = unsigned(_mm_movemask_epi8(_mm_and_si128(fit[0], fit[1]))); bits != 0;
+             bits &= bits - 1)
+            if (!candidate(i + std::countr_zero(bits)))
+                return -1;
+    }
+    return i;
+}
+
+template <class Candidate>
+[[gnu::target("avx2")]] qsizetype ScanAvx2(const unsigned char *data, qsizetype from, qsizetype last,
+                                            const TestedBytes &tested, Candidate candidate)
+{
+    __m256i wanted[2][VectorBytes];
+    for (size_t t = 0; t < 2; ++t)
+        for (size_t c = 0; c < tested.count[t]; ++c)
+            wanted[t][c] = _mm256_set1_epi8(char(tested.bytes[t][c]));
+    qsizetype i = from;
+    for (; i + 32 <= last; i += 32) {
+        __m256i fit[2];
+        for (size_t t = 0; t < 2; ++t) {
+            const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(data + i + tested.at[t]));
+            fit[t] = _mm256_cmpeq_epi8(here, wanted[t][0]);
+            for (size_t c = 1; c < tested.count[t]; ++c)
+                fit[t] = _mm256_or_si256(fit[t], _mm256_cmpeq_epi8(here, wanted[t][c]));
+        }
+        for (unsigned bits = unsigned(_mm256_movemask_epi8(_mm256_and_si256(fit[0], fit[1]))); bits != 0;
+             bits &= bits - 1)
+            if (!candidate(i + std::countr_zero(bits)))
+                return -1;
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -38,8 +118,27 @@ ByteAnchors::ByteAnchors(const std::vector<QByteArray> &strings, bool wholeMatch
                     bytes.push_back(static_cast<unsigned char>(byte));
             return bytes;
         };
-        group.firstBytes = bytesOf(group.places.front());
-        group.lastBytes = bytesOf(group.places.back());
+        // The two places of fewest and rarest bytes, in order; of places as rare, those far
+        // apart, whose bytes depend less on each other (as a UTF-8 character's do).
+        std::vector<int> costs;
+        for (qsizetype k = 0; k < group.length; ++k) {
+            const std::vector<unsigned char> bytes = bytesOf(group.places[size_t(k)]);
+            int cost = bytes.size() > VectorBytes ? 1 << 20 : 0;
+            for (const unsigned char byte : bytes)
+                cost += Commonness(byte);
+            costs.push_back(cost);
+        }
+        const qsizetype rarest = std::min_element(costs.begin(), costs.end()) - costs.begin();
+        qsizetype second = rarest;
+        for (qsizetype k = 0; k < group.length; ++k)
+            if (k != rarest
+                && (second == rarest || costs[size_t(k)] < costs[size_t(second)]
+                    || (costs[size_t(k)] == costs[size_t(second)]
+                        && std::abs(k - rarest) > std::abs(second - rarest))))
+                second = k;
+        group.tested = {std::min(rarest, second), std::max(rarest, second)};
+        for (size_t t = 0; t < 2; ++t)
+            group.testedBytes[t] = bytesOf(group.places[size_t(group.tested[t])]);
         std::sort(group.strings.begin(), group.strings.end());
         group.strings.erase(std::unique(group.strings.begin(), group.strings.end()),
                             group.strings.end());
@@ -64,19 +163,28 @@ ByteAnchors::Found ByteAnchors::Find(const unsigned char *data, qsizetype from, 
     return first;
 }
 
-qsizetype ByteAnchors::Count(const unsigned char *data, qsizetype from, qsizetype end) const
+qsizetype ByteAnchors::Count(const unsigned char *data, qsizetype from, qsizetype end,
+                             const std::function<bool(qsizetype at)> &counts) const
 {
     qsizetype count = 0;
     if (m_groups.size() == 1) {
         const qsizetype length = m_groups.front().length;
         ForEachInGroup(m_groups.front(), data, from, end, [&](qsizetype at) {
+            if (counts && !counts(at))
+                return at + 1;
             ++count;
             return at + length;
         });
         return count;
     }
-    for (Found hit = Find(data, from, end); hit.at >= 0; hit = Find(data, hit.at + hit.length, end))
+    for (Found hit = Find(data, from, end); hit.at >= 0;) {
+        if (counts && !counts(hit.at)) {
+            hit = Find(data, hit.at + 1, end);
+            continue;
+        }
         ++count;
+        hit = Find(data, hit.at + hit.length, end);
+    }
     return count;
 }
 
@@ -98,34 +206,26 @@ bool ByteAnchors::ForEachInGroup(const Group &group, const unsigned char *data, 
     // The next place wanted: places before it are passed over.
     qsizetype next = from;
     qsizetype i = from;
-#if defined(__SSE2__)
-    if (group.firstBytes.size() <= VectorBytes && group.lastBytes.size() <= VectorBytes) {
-        __m128i first[VectorBytes];
-        __m128i last[VectorBytes];
-        for (size_t c = 0; c < VectorBytes; ++c) {
-            // Padded with a byte of the set itself, which changes nothing.
-            first[c] = _mm_set1_epi8(char(group.firstBytes[std::min(c, group.firstBytes.size() - 1)]));
-            last[c] = _mm_set1_epi8(char(group.lastBytes[std::min(c, group.lastBytes.size() - 1)]));
+#if defined(__x86_64__)
+    if (group.testedBytes[0].size() <= VectorBytes && group.testedBytes[1].size() <= VectorBytes) {
+        TestedBytes tested;
+        for (size_t t = 0; t < 2; ++t) {
+            tested.at[t] = group.tested[t];
+            tested.count[t] = group.testedBytes[t].size();
+            std::copy(group.testedBytes[t].begin(), group.testedBytes[t].end(), tested.bytes[t]);
         }
-        const size_t firstCount = group.firstBytes.size();
-        const size_t lastCount = group.lastBytes.size();
-        for (; i + 16 + length - 1 <= end; i += 16) {
-            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-            const __m128i tail =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + length - 1));
-            __m128i headFits = _mm_cmpeq_epi8(head, first[0]);
-            for (size_t c = 1; c < firstCount; ++c)
-                headFits = _mm_or_si128(headFits, _mm_cmpeq_epi8(head, first[c]));
-            __m128i tailFits = _mm_cmpeq_epi8(tail, last[0]);
-            for (size_t c = 1; c < lastCount; ++c)
-                tailFits = _mm_or_si128(tailFits, _mm_cmpeq_epi8(tail, last[c]));
-            for (unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(headFits, tailFits)));
-                 mask != 0; mask &= mask - 1) {
-                const qsizetype at = i + std::countr_zero(mask);
-                if (at >= next && fits(at) && (next = found(at)) < 0)
-                    return true;
-            }
-        }
+        const auto candidate = [&](qsizetype at) {
+            return at < next || !fits(at) || (next = found(at)) >= 0;
+        };
+#if defined(WRENNET_SCAN_SSE2_ONLY)
+        constexpr bool avx2 = false;
+#else
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+#endif
+        i = avx2 ? ScanAvx2(data, i, end - length + 1, tested, candidate)
+                 : ScanSse2(data, i, end - length + 1, tested, candidate);
+        if (i < 0)
+            return true;
     }
 #endif
     for (i = std::max(i, next); i + length <= end; ++i)

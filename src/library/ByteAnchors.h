@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <array>
 #include <bitset>
+#include <functional>
 #include <vector>
 
 // Byte strings at least one of which the bytes of every match hold, found in a file's bytes
@@ -26,8 +27,10 @@ public:
     // The first place in [from, end) where one of the strings starts and ends before end.
     Found Find(const unsigned char *data, qsizetype from, qsizetype end) const;
     // How many times the strings are found in [from, end), each after the end of the one
-    // before, in one pass.
-    qsizetype Count(const unsigned char *data, qsizetype from, qsizetype end) const;
+    // before, in one pass; with counts, only places it takes are counted (and it is asked
+    // about places in order).
+    qsizetype Count(const unsigned char *data, qsizetype from, qsizetype end,
+                    const std::function<bool(qsizetype at)> &counts = {}) const;
     bool WholeMatches() const { return m_wholeMatches; }
 
 private:
@@ -35,9 +38,10 @@ private:
     {
         qsizetype length = 0;
         std::vector<std::bitset<256>> places;
-        // The bytes the first and the last place may hold, when they are few.
-        std::vector<unsigned char> firstBytes;
-        std::vector<unsigned char> lastBytes;
+        // The two places tested first, sixteen at a time, and the bytes each may hold: the
+        // places whose bytes are likely the rarest in text.
+        std::array<qsizetype, 2> tested{};
+        std::array<std::vector<unsigned char>, 2> testedBytes;
         std::vector<QByteArray> strings;
         // Whether the strings are every way of taking a byte of each place's set (a search
         // text in ASCII, in either case): the places' test is then the whole test.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "AnsiCodePage.h"
 #include "ArticleSearch.h"
 #include "ContentFixtures.h"
 #include "ContentPaths.h"
@@ -259,6 +260,49 @@ private slots:
                                         .arg(found.count)
                                         .arg(expected)));
             }
+        }
+    }
+
+    // In code pages of one- and two-byte characters, matches are counted in the bytes, where
+    // a character begins; bytes full of pairs that end one character and begin the next.
+    void codePagesAgreeWithTheView_data()
+    {
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("characters");
+        QTest::newRow("GBK") << QByteArray("zh_CN.UTF-8") << QStringLiteral("中文爸小€A1");
+        QTest::newRow("Shift-JIS") << QByteArray("ja_JP.UTF-8") << QStringLiteral("日本語ｶﾅ表a1");
+        QTest::newRow("Korean") << QByteArray("ko_KR.UTF-8") << QStringLiteral("한국어글b1");
+        QTest::newRow("Big5") << QByteArray("zh_TW.UTF-8") << QStringLiteral("中文許功c1");
+    }
+
+    void codePagesAgreeWithTheView()
+    {
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, characters);
+        const Locale chosen(locale);
+        const QByteArray codePage = "windows-" + QByteArray::number(SystemAnsiCodePage());
+        std::vector<QByteArray> pieces = {"\r", "\n", "\r\n", QByteArray(1, '\0'), "\x81",
+                                          "\xFE", "\x80", "\xFF", "\x7F", "\x40", "\x5C"};
+        for (const QChar character : characters) {
+            const QByteArray bytes = Encoded(character, codePage);
+            pieces.push_back(bytes);
+            for (const char byte : bytes) // each byte alone, where a pair may take it
+                pieces.push_back(QByteArray(1, byte));
+        }
+        QRandomGenerator random(20261219);
+        TestLibrary library;
+        const QByteArray path = ArticleFile(library.dir(), 1);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            for (int i = random.bounded(1, 200); i > 0; --i)
+                bytes += pieces[random.bounded(int(pieces.size()))];
+            library.writeArticle(1, bytes);
+            QString searchText;
+            for (int i = random.bounded(1, 4); i > 0; --i)
+                searchText += characters[random.bounded(characters.size())];
+            const ArticleMatches found = SearchArticle(path, ArticleQuery(searchText), {});
+            QVERIFY2(found.count == CountInView(path, searchText),
+                     qPrintable(QString::fromLatin1(bytes.toHex()) + QStringLiteral(" / ") + searchText));
         }
     }
 

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+#include "CodePageCharacters.h"
+
+#include "ByteOrderMark.h"
+#include "Decoding.h"
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// How far back a character's start is looked for before walking on from the last one known.
+constexpr qsizetype LookBack = 256;
+
+} // namespace
+
+const CodePageCharacters *CodePageCharacters::For(int codePage)
+{
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<CodePageCharacters>> made;
+    const std::lock_guard lock(mutex);
+    auto [known, added] = made.try_emplace(codePage);
+    if (added && PieceDecoder(TextEncoding::AnsiCodePage, codePage).LongestCharacter() <= 2)
+        known->second.reset(new CodePageCharacters(codePage));
+    return known->second.get();
+}
+
+CodePageCharacters::CodePageCharacters(int codePage) : m_pairs(256)
+{
+    PieceDecoder decoder(TextEncoding::AnsiCodePage, codePage);
+    // Each byte and pair is decoded with a line break after it, which no character holds, so
+    // that a lead byte alone is ill-formed here as it is before any byte it does not pair with.
+    QChar out[8];
+    const auto decode = [&](const char *bytes, qsizetype length) {
+        return QString(out, decoder.Decode(QByteArrayView(bytes, length), out));
+    };
+    QString alone[256];
+    for (int byte = 0; byte < 256; ++byte) {
+        const char bytes[2] = {char(byte), '\n'};
+        alone[byte] = decode(bytes, 2);
+        alone[byte].chop(1);
+    }
+    for (int lead = 0; lead < 256; ++lead)
+        for (int trail = 0; trail < 256; ++trail) {
+            const char bytes[3] = {char(lead), char(trail), '\n'};
+            // One character, or an ill-formed pair taken whole, unless the pair decodes as
+            // its two bytes do apart.
+            if (decode(bytes, 3) != alone[lead] + alone[trail] + u'\n') {
+                m_leads[size_t(lead)] = true;
+                m_pairs[size_t(lead)].set(size_t(trail));
+            }
+        }
+    for (int lead = 0; lead < 256; ++lead)
+        for (int trail = 0; trail < 256; ++trail)
+            if (m_leads.at(size_t(lead)) && m_leads.at(size_t(trail)) && !m_pairs[size_t(lead)].test(size_t(trail)))
+                m_leadsPair = false;
+}
+
+bool CodePageCharacters::Begins(const unsigned char *data, qsizetype end, qsizetype &known,
+                                qsizetype at) const
+{
+    // A byte no character of two bytes begins with ends a character wherever it stands.
+    if (m_leadsPair) {
+        // The last such byte before at, if after known, and from there the run of bytes that
+        // begin and end characters of two.
+        qsizetype runStart = at;
+        while (runStart > known && m_leads[data[runStart - 1]])
+            --runStart;
+        // An odd run's last byte begins a character of two with the byte at at, if they pair.
+        const bool begins = (at - runStart) % 2 == 0 || !m_pairs[data[at - 1]].test(data[at]);
+        known = begins ? at : at + 1;
+        return begins;
+    }
+    // Else the walk may start after the last such byte before at, when it is nearer than known.
+    if (at > known && !m_leads.at(data[at - 1])) {
+        known = at;
+        return true;
+    }
+    if (at - known > LookBack) {
+        for (qsizetype before = at - 2; before >= at - LookBack; --before)
+            if (!m_leads.at(data[before])) {
+                known = before + 1;
+                break;
+            }
+    }
+    while (known < at) {
+        const unsigned char lead = data[known];
+        known += known + 1 < end && m_leads.at(lead) && m_pairs[lead].test(data[known + 1]) ? 2 : 1;
+    }
+    return known == at;
+}
