@@ -214,6 +214,12 @@ ArticleMatches SearchArticle(const QByteArray &path, const ArticleQuery &query,
             break;
         }
         have += got;
+        // All the bytes it had when it was opened: the file as it was then, without a read
+        // more to learn that nothing follows.
+        if (have == file.SizeHint())
+            whole = true;
+        if (whole)
+            break;
     }
     const QByteArrayView read(bytes.constData(), have);
     if (whole) {
