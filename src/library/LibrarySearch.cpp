@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "LibrarySearch.h"
 
+#include "ArticlesPresent.h"
 #include "ContentPaths.h"
 
 #include <QDeadlineTimer>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -20,6 +22,9 @@ struct LibrarySearch::Run
     std::atomic<int> next{0};
     std::atomic<int> threadsLeft{0};
     std::atomic<bool> cancelled{false};
+    // Which articles have a file, listed by the first thread before any is searched.
+    std::once_flag listed;
+    std::optional<std::vector<bool>> present;
 };
 
 // What a thread found since it last handed its findings over.
@@ -97,15 +102,22 @@ void LibrarySearch::Start(const QByteArray &libraryDir, int articleCount, const 
                 batch = Batch();
                 handOver.setRemainingTime(HandOverMs);
             };
+            std::call_once(run->listed, [&] {
+                run->present = ArticlesPresent(run->libraryDir, run->articleCount, stopped);
+            });
             for (int article; !stopped() && (article = run->next++) < run->articleCount;) {
-                try {
-                    ArticleMatches matches = SearchArticle(
-                        ArticleFile(run->libraryDir, article + 1), *run->query, stopped);
-                    if (matches.count > 0)
-                        batch.found.push_back({article, std::move(matches)});
-                } catch (const std::exception &) {
-                    // Missing and unreadable articles are counted, not shown one by one.
-                    ++batch.unreadable;
+                // Missing and unreadable articles are counted, not shown one by one.
+                if (run->present && !(*run->present)[size_t(article)]) {
+                    ++batch.unreadable; // no file of its name
+                } else {
+                    try {
+                        ArticleMatches matches = SearchArticle(
+                            ArticleFile(run->libraryDir, article + 1), *run->query, stopped);
+                        if (matches.count > 0)
+                            batch.found.push_back({article, std::move(matches)});
+                    } catch (const std::exception &) {
+                        ++batch.unreadable;
+                    }
                 }
                 ++batch.searched;
                 if (handOver.hasExpired() || (!batch.found.empty() && article < 64))

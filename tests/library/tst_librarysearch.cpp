@@ -133,6 +133,13 @@ private slots:
         QTest::newRow("missing-and-unreadable")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"one", Missing, Directory, "one one"}
             << "one" << Counts{1, 0, 0, 2} << 2;
+        // Found by a listing of the directory: names of more than one digit, one with a zero.
+        QTest::newRow("articles-10-to-12-of-12")
+            << QByteArray("C.UTF-8")
+            << (QList<QByteArray>(9, Missing) << "one" << "one" << "one one")
+            << "one" << Counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2} << 9;
+        QTest::newRow("no-article-directory")
+            << QByteArray("C.UTF-8") << QList<QByteArray>{Missing, Missing} << "one" << Counts{0, 0} << 2;
     }
     // Every article's count is what the find bar counts in it once it is open; articles that
     // are missing or cannot be read are counted apart.
