@@ -217,10 +217,11 @@ void FindBar::Open(Scope scope)
     Place();
     m_view->SetMarkedRanges(
         [this](qsizetype from, qsizetype to, auto &ranges) { MarkOtherMatches(from, to, ranges); });
-    // The focus moves before the field's text changes: a screen reader that hears of the
-    // caret moving in a field that has the focus quietly takes that field for the focus, and
-    // then has nothing to say when the focus event comes, not even the field's name.
-    m_field->setFocus(Qt::ShortcutFocusReason);
+    // The focus moves before the field's text changes, and for no shortcut, with which the
+    // field selects its text while the focus changes: a screen reader that hears of the caret
+    // moving in a field that has the focus quietly takes that field for the focus, and then
+    // has nothing to say when the focus event comes, not even the field's name.
+    m_field->setFocus(Qt::OtherFocusReason);
     if (OneLine(selected)) {
         const QSignalBlocker searchedBelow(m_field);
         m_field->setText(selected);

@@ -27,7 +27,7 @@ def record(event):
 
 
 for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed",
-             "object:property-change:accessible-description"):
+             "object:property-change:accessible-description", "object:state-changed:focused"):
     pyatspi.Registry.registerEventListener(record, kind)
 
 
@@ -181,6 +181,14 @@ subprocess.run(["xdotool", "key", "ctrl+f"], check=True)
 field = wait_for(lambda: find(app, lambda a: a.name == "查找" and a.getRole() != pyatspi.ROLE_PANEL))
 if field is None:
     fail("ctrl+F showed no field named 查找")
+# The field has the focus before its caret or selection is told: a screen reader that hears
+# of a focused field's caret first takes it for the focus quietly, and then does not name it.
+focused = wait_for(lambda: [i for i, e in enumerate(events)
+                            if e[0] == "object:state-changed:focused" and e[1] == "查找" and e[3] == 1])
+told_first = [e[0] for e in events[:focused[0] if focused else len(events)]
+              if e[1] == "查找" and e[0] in ("object:text-caret-moved", "object:text-selection-changed")]
+if not focused or told_first:
+    fail(f"ctrl+F told the find field's {told_first} before its focus ({bool(focused)})")
 subprocess.run(["xdotool", "type", "--delay", "40", "hello"], check=True)
 answered_in_time(lambda: field.queryText().getRangeExtents(0, 2147483647, pyatspi.DESKTOP_COORDS),
                  "the find field's extents of the range (0, 2147483647)")

@@ -56,13 +56,14 @@ public:
     }
 
     // The field starts with the edit's selection when that is one line, as the program's
-    // does. It takes the focus first: a screen reader that hears of a focused field's caret
+    // does. It takes the focus first, and for no shortcut, which would have the field select
+    // its text inside the focus change: a screen reader that hears of a focused field's caret
     // before the focus event names the field no more.
     void Open()
     {
         const QString selected = m_edit->textCursor().selectedText();
         show();
-        m_field->setFocus(Qt::ShortcutFocusReason);
+        m_field->setFocus(Qt::OtherFocusReason);
         if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
             m_field->setText(selected);
         m_field->selectAll();
