@@ -23,10 +23,17 @@ public:
 
 private:
     explicit CodePageCharacters(int codePage);
+    // Where the run of bytes that begin characters of two ending just before at begins, and
+    // not before from.
+    qsizetype RunOfLeads(const unsigned char *data, qsizetype from, qsizetype at) const;
     // The bytes a character of two bytes begins with, and for each, the bytes that end it.
     std::array<bool, 256> m_leads{};
     std::vector<std::bitset<256>> m_pairs;
     // Whether any two such bytes are one character, as in GBK: in a run of them from where a
     // character begins, characters then begin at every other byte.
     bool m_leadsPair = true;
+    // The bytes that begin characters of two, when they are one range (as in GBK), which
+    // lets a run of them be found sixteen bytes at a time.
+    int m_leadsFrom = -1;
+    int m_leadsTo = -1;
 };
