@@ -129,10 +129,16 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype begin = mark.length;
-    // The view shows the text up to its first NUL, which no character's bytes hold here.
+    ArticleMatches found;
+    // The view shows the text up to its first NUL, which no character's bytes hold here: it
+    // is looked for once there is something to count, as most articles hold no match.
+    ByteAnchors::Found first = anchors.Find(data, begin, bytes.size());
+    if (first.at < 0)
+        return found;
     const void *nul = std::memchr(data + begin, 0, size_t(bytes.size() - begin));
     const qsizetype end = nul ? static_cast<const unsigned char *>(nul) - data : bytes.size();
-    ArticleMatches found;
+    if (first.at + first.length > end)
+        return found; // the first match is past the text's end, and so is every other
     std::unique_ptr<PieceDecoder> decoder;
     thread_local QString line;
     // Where the strings are all the ways a match is written, each place they are found where
@@ -146,8 +152,7 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
     const auto begins = [&](qsizetype at) {
         return !characters || characters->Begins(data, end, known, at);
     };
-    for (ByteAnchors::Found hit = anchors.Find(data, begin, end); hit.at >= 0;
-         hit = anchors.Find(data, hit.at, end)) {
+    for (ByteAnchors::Found hit = first; hit.at >= 0; hit = anchors.Find(data, hit.at, end)) {
         if (counted && found.count > 0) {
             found.count += anchors.Count(data, hit.at, end, begins);
             break;
