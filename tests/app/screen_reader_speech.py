@@ -367,11 +367,30 @@ def count_heard(steps):
     return status, spoken
 
 
+def lost_a_key(name):
+    """Whether Qt's bridge in the program said that a key event it handed to the screen reader
+    got no answer in time, as on a busy machine: Orca then does not know which key moved the
+    caret, and may speak a word's move as a character's."""
+    try:
+        with open(os.path.join(work, f"{name}.log"), encoding="utf-8", errors="replace") as file:
+            return "keyEventError" in file.read()
+    except OSError:
+        return False
+
+
 def main():
     results = {}
     try:
-        for name, executable in programs.items():
-            results[name] = run(name, executable)
+        # A run in which a key was lost says nothing of either program: both run again, once.
+        for attempt in (1, 2):
+            for name, executable in programs.items():
+                results[name] = run(name, executable)
+            lost = [name for name in programs if lost_a_key(name)]
+            if not lost or attempt == 2:
+                break
+            print(f"a key event of {' and '.join(lost)} got no answer from Orca in time: "
+                  "both programs run again")
+            failures.clear()
     except Skip as why:
         print(f"SKIP: {why}")
         return 77
