@@ -144,13 +144,13 @@ ArticleMatches CountLines(QByteArrayView bytes, const ByteOrderMark &mark, const
     // Where the strings are all the ways a match is written, each place they are found where
     // a character begins is a match: they are counted there, and only the first one's line is
     // decoded, for its context. In UTF-8 a character's bytes never begin inside another's; in
-    // a code page of one- and two-byte characters, where they begin is walked to.
+    // a code page of one- and two-byte characters, where they begin is told from the bytes.
     const CodePageCharacters *characters =
         mark.encoding == TextEncoding::AnsiCodePage ? CodePageCharacters::For(codePage) : nullptr;
     const bool counted = anchors.WholeMatches() && (mark.encoding == TextEncoding::Utf8 || characters);
     qsizetype known = begin; // where a character begins
     const auto begins = [&](qsizetype at) {
-        return !characters || characters->Begins(data, end, known, at);
+        return !characters || characters->Begins(data, known, at);
     };
     for (ByteAnchors::Found hit = first; hit.at >= 0; hit = anchors.Find(data, hit.at, end)) {
         if (counted && found.count > 0) {

@@ -14,21 +14,17 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
-
-// How far back a character's start is looked for before walking on from the last one known.
-constexpr qsizetype LookBack = 256;
-
-} // namespace
-
 const CodePageCharacters *CodePageCharacters::For(int codePage)
 {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<CodePageCharacters>> made;
     const std::lock_guard lock(mutex);
     auto [known, added] = made.try_emplace(codePage);
-    if (added && PieceDecoder(TextEncoding::AnsiCodePage, codePage).LongestCharacter() <= 2)
+    if (added && PieceDecoder(TextEncoding::AnsiCodePage, codePage).LongestCharacter() <= 2) {
         known->second.reset(new CodePageCharacters(codePage));
+        if (!known->second->m_leadsPair)
+            known->second.reset();
+    }
     return known->second.get();
 }
 
@@ -93,34 +89,14 @@ qsizetype CodePageCharacters::RunOfLeads(const unsigned char *data, qsizetype fr
     return start;
 }
 
-bool CodePageCharacters::Begins(const unsigned char *data, qsizetype end, qsizetype &known,
-                                qsizetype at) const
+bool CodePageCharacters::Begins(const unsigned char *data, qsizetype &known, qsizetype at) const
 {
-    // A byte no character of two bytes begins with ends a character wherever it stands.
-    if (m_leadsPair) {
-        // The last such byte before at, if after known, and from there the run of bytes that
-        // begin and end characters of two.
-        const qsizetype runStart = RunOfLeads(data, known, at);
-        // An odd run's last byte begins a character of two with the byte at at, if they pair.
-        const bool begins = (at - runStart) % 2 == 0 || !m_pairs[data[at - 1]].test(data[at]);
-        known = begins ? at : at + 1;
-        return begins;
-    }
-    // Else the walk may start after the last such byte before at, when it is nearer than known.
-    if (at > known && !m_leads.at(data[at - 1])) {
-        known = at;
-        return true;
-    }
-    if (at - known > LookBack) {
-        for (qsizetype before = at - 2; before >= at - LookBack; --before)
-            if (!m_leads.at(data[before])) {
-                known = before + 1;
-                break;
-            }
-    }
-    while (known < at) {
-        const unsigned char lead = data[known];
-        known += known + 1 < end && m_leads.at(lead) && m_pairs[lead].test(data[known + 1]) ? 2 : 1;
-    }
-    return known == at;
+    // A byte no character of two bytes begins with ends a character wherever it stands: from
+    // the last such byte before at, if after known, the run of bytes that begin characters of
+    // two holds such characters only.
+    const qsizetype runStart = RunOfLeads(data, known, at);
+    // An odd run's last byte begins a character of two with the byte at at, if they pair.
+    const bool begins = (at - runStart) % 2 == 0 || !m_pairs[data[at - 1]].test(data[at]);
+    known = begins ? at : at + 1;
+    return begins;
 }

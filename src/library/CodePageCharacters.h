@@ -14,12 +14,13 @@
 class CodePageCharacters
 {
 public:
-    // Null for a code page with longer characters.
+    // Null for a code page with longer characters, or where two bytes that each may begin a
+    // character of two do not always make one (none of the code pages a locale gives here).
     static const CodePageCharacters *For(int codePage);
 
-    // Whether a character begins at at in data[..end), given known, where one begins, at or
-    // before at; known is moved on to where one begins at or after at.
-    bool Begins(const unsigned char *data, qsizetype end, qsizetype &known, qsizetype at) const;
+    // Whether a character begins at at, given known, where one begins, at or before at; known
+    // is moved on to where one begins at or after at.
+    bool Begins(const unsigned char *data, qsizetype &known, qsizetype at) const;
 
 private:
     explicit CodePageCharacters(int codePage);
@@ -30,7 +31,7 @@ private:
     std::array<bool, 256> m_leads{};
     std::vector<std::bitset<256>> m_pairs;
     // Whether any two such bytes are one character, as in GBK: in a run of them from where a
-    // character begins, characters then begin at every other byte.
+    // character begins, characters begin at every other byte.
     bool m_leadsPair = true;
     // The bytes that begin characters of two, when they are one range (as in GBK), which
     // lets a run of them be found sixteen bytes at a time.
