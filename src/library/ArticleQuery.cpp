@@ -2,9 +2,9 @@
 #include "ArticleQuery.h"
 
 #include "CaseFolding.h"
+#include "CodePagePairs.h"
 #include "Decoding.h"
 
-#include <QHash>
 #include <algorithm>
 
 namespace {
@@ -49,45 +49,12 @@ std::vector<char16_t> FoldingTo(char32_t character)
     return units;
 }
 
-// Every byte sequence of a code page that decodes to one character, by character: the code
-// page decoded one and two bytes at a time, once. Empty for code pages of longer characters.
-const QHash<char32_t, std::vector<QByteArray>> &CodePageBytes(int codePage)
-{
-    static std::mutex mutex;
-    static std::map<int, QHash<char32_t, std::vector<QByteArray>>> tables;
-    const std::lock_guard lock(mutex);
-    const auto known = tables.find(codePage);
-    if (known != tables.end())
-        return known->second;
-    QHash<char32_t, std::vector<QByteArray>> &table = tables[codePage];
-    PieceDecoder decoder(TextEncoding::AnsiCodePage, codePage);
-    if (decoder.LongestCharacter() > 2)
-        return table;
-    QChar out[4];
-    const auto add = [&](const QByteArray &bytes) {
-        const qsizetype units = decoder.Decode(bytes, out);
-        const QString text(out, units);
-        const std::u32string characters = text.toStdU32String();
-        if (characters.size() == 1 && characters[0] != 0xFFFD)
-            table[characters[0]].push_back(bytes);
-    };
-    for (int lead = 0; lead < 256; ++lead) {
-        add(QByteArray(1, char(lead)));
-        if (lead >= 0x80 && decoder.LongestCharacter() == 2)
-            for (int trail = 0; trail < 256; ++trail) {
-                const char pair[2] = {char(lead), char(trail)};
-                add(QByteArray(pair, 2));
-            }
-    }
-    return table;
-}
-
 // The bytes of each character in the encoding: none where it cannot be written in it.
 std::vector<QByteArray> BytesOf(char16_t unit, TextEncoding encoding, int codePage)
 {
     if (encoding == TextEncoding::Utf8)
         return {QString(QChar(unit)).toUtf8()};
-    return CodePageBytes(codePage).value(unit);
+    return CodePagePairs::For(codePage)->BytesOf(unit);
 }
 
 } // namespace
@@ -103,7 +70,7 @@ const ByteAnchors *ArticleQuery::AnchorsFor(TextEncoding encoding, int ansiCodeP
     if (const auto made = m_anchors.find(key); made != m_anchors.end())
         return made->second.get();
     std::unique_ptr<ByteAnchors> &anchors = m_anchors[key];
-    if (encoding == TextEncoding::AnsiCodePage && CodePageBytes(ansiCodePage).isEmpty())
+    if (encoding == TextEncoding::AnsiCodePage && !CodePagePairs::For(ansiCodePage))
         return nullptr;
     const std::u32string folded = m_pattern.Folded().toString().toStdU32String();
     if (folded.find(U'\uFFFD') != std::u32string::npos || folded.find(U'\n') != std::u32string::npos)

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CodePageCharacters.h"
 
-#include "ByteOrderMark.h"
-#include "Decoding.h"
+#include "CodePagePairs.h"
 
-#include <QString>
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -20,35 +18,27 @@ const CodePageCharacters *CodePageCharacters::For(int codePage)
     static std::map<int, std::unique_ptr<CodePageCharacters>> made;
     const std::lock_guard lock(mutex);
     auto [known, added] = made.try_emplace(codePage);
-    if (added && PieceDecoder(TextEncoding::AnsiCodePage, codePage).LongestCharacter() <= 2) {
-        known->second.reset(new CodePageCharacters(codePage));
-        if (!known->second->m_leadsPair)
-            known->second.reset();
+    if (added) {
+        if (const CodePagePairs *pairs = CodePagePairs::For(codePage)) {
+            known->second.reset(new CodePageCharacters(*pairs));
+            if (!known->second->m_leadsPair)
+                known->second.reset();
+        }
     }
     return known->second.get();
 }
 
-CodePageCharacters::CodePageCharacters(int codePage) : m_pairs(256)
+CodePageCharacters::CodePageCharacters(const CodePagePairs &pairs) : m_pairs(256)
 {
-    PieceDecoder decoder(TextEncoding::AnsiCodePage, codePage);
-    // Each byte and pair is decoded with a line break after it, which no character holds, so
-    // that a lead byte alone is ill-formed here as it is before any byte it does not pair with.
-    QChar out[8];
-    const auto decode = [&](const char *bytes, qsizetype length) {
-        return QString(out, decoder.Decode(QByteArrayView(bytes, length), out));
-    };
-    QString alone[256];
-    for (int byte = 0; byte < 256; ++byte) {
-        const char bytes[2] = {char(byte), '\n'};
-        alone[byte] = decode(bytes, 2);
-        alone[byte].chop(1);
-    }
+    if (!pairs.HasPairs())
+        return;
     for (int lead = 0; lead < 256; ++lead)
         for (int trail = 0; trail < 256; ++trail) {
-            const char bytes[3] = {char(lead), char(trail), '\n'};
             // One character, or an ill-formed pair taken whole, unless the pair decodes as
             // its two bytes do apart.
-            if (decode(bytes, 3) != alone[lead] + alone[trail] + u'\n') {
+            const QStringView pair = pairs.Pair(uchar(lead), uchar(trail));
+            const QStringView first = pairs.Alone(uchar(lead));
+            if (!pair.startsWith(first) || pair.sliced(first.size()) != pairs.Alone(uchar(trail))) {
                 m_leads[size_t(lead)] = true;
                 m_pairs[size_t(lead)].set(size_t(trail));
             }

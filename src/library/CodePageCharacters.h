@@ -6,6 +6,8 @@
 #include <bitset>
 #include <vector>
 
+class CodePagePairs;
+
 // Where characters begin in the bytes of a code page whose characters take one or two bytes
 // (such as GBK or Shift-JIS), told without decoding: a byte pair is one character or two
 // just as the code page's decoder takes it, ill-formed pairs included, learnt once by
@@ -23,7 +25,7 @@ public:
     bool Begins(const unsigned char *data, qsizetype &known, qsizetype at) const;
 
 private:
-    explicit CodePageCharacters(int codePage);
+    explicit CodePageCharacters(const CodePagePairs &pairs);
     // Where the run of bytes that begin characters of two ending just before at begins, and
     // not before from.
     qsizetype RunOfLeads(const unsigned char *data, qsizetype from, qsizetype at) const;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "AnsiCodePage.h"
 #include "ArticleSearch.h"
+#include "CodePagePairs.h"
 #include "ContentFixtures.h"
 #include "ContentPaths.h"
+#include "Decoding.h"
 #include "LibrarySearch.h"
 #include "LineBreaks.h"
 #include "LoadText.h"
@@ -311,6 +313,49 @@ private slots:
             QVERIFY2(found.count == CountInView(path, searchText),
                      qPrintable(QString::fromLatin1(bytes.toHex()) + QStringLiteral(" / ") + searchText));
         }
+    }
+
+    // The code page's bytes and pairs, decoded a row at a time, come out as each decodes
+    // alone; and a character is found under every way the code page writes it.
+    void codePagePairsDecodeAsAlone_data()
+    {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QByteArrayList>("ways");
+        QTest::newRow("936") << 936 << QStringLiteral("中") << QByteArrayList{"\xD6\xD0"};
+        QTest::newRow("932-twice") << 932 << QStringLiteral("≒") << QByteArrayList{"\x81\xE0", "\x87\x90"};
+        QTest::newRow("932-one-byte") << 932 << QStringLiteral("ｶ") << QByteArrayList{"\xB6"};
+        QTest::newRow("949") << 949 << QStringLiteral("한") << QByteArrayList{"\xC7\xD1"};
+        QTest::newRow("950") << 950 << QStringLiteral("許") << QByteArrayList{"\xB3\x5C"};
+        QTest::newRow("1252") << 1252 << QStringLiteral("€") << QByteArrayList{"\x80"};
+        QTest::newRow("874-unwritable") << 874 << QStringLiteral("中") << QByteArrayList{};
+    }
+
+    void codePagePairsDecodeAsAlone()
+    {
+        QFETCH(int, codePage);
+        QFETCH(QString, character);
+        QFETCH(QByteArrayList, ways);
+        const CodePagePairs *pairs = CodePagePairs::For(codePage);
+        QVERIFY(pairs);
+        PieceDecoder decoder(TextEncoding::AnsiCodePage, codePage);
+        QChar out[8];
+        const auto alone = [&](QByteArray bytes) {
+            bytes += '\n';
+            return QString(out, decoder.Decode(bytes, out)).chopped(1);
+        };
+        for (int lead = 0; lead < 256; ++lead) {
+            QCOMPARE(pairs->Alone(uchar(lead)), alone(QByteArray(1, char(lead))));
+            QCOMPARE(pairs->HasPairs(), decoder.LongestCharacter() == 2);
+            for (int trail = 0; pairs->HasPairs() && trail < 256; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                if (pairs->Pair(uchar(lead), uchar(trail)) != alone(QByteArray(pair, 2)))
+                    QFAIL(qPrintable(QString::fromLatin1(QByteArray(pair, 2).toHex())));
+            }
+        }
+        std::vector<QByteArray> found = pairs->BytesOf(character.toUcs4().at(0));
+        std::sort(found.begin(), found.end());
+        QCOMPARE(QByteArrayList(found.begin(), found.end()), ways);
     }
 
     // A new search drops what the last one would still have found.
