@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -158,6 +159,11 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_grid->setHorizontalSpacing(4);
     m_grid->setVerticalSpacing(2);
     m_grid->setColumnStretch(1, 1);
+    // The wider scope's name and what the bar says share a row of their own: the status
+    // starts where the name ends, not where the field does.
+    m_wideRow = new QHBoxLayout;
+    m_wideRow->setSpacing(8);
+    m_grid->addLayout(m_wideRow, 0, 0, 1, 5);
     LayOut();
 
     // Any change of the field's text searches, the keyboard's and a screen reader's alike.
@@ -499,14 +505,17 @@ void FindBar::LayOut()
     for (QWidget *widget : {static_cast<QWidget *>(m_scopeLabel), static_cast<QWidget *>(m_field),
                             static_cast<QWidget *>(m_status), static_cast<QWidget *>(m_previous),
                             static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_close)})
+    {
         m_grid->removeWidget(widget);
-    const bool wide = m_scope == Scope::Wide;
-    const int fieldRow = wide ? 1 : 0;
-    if (wide) {
-        m_grid->addWidget(m_scopeLabel, 0, 0);
-        m_grid->addWidget(m_status, 0, 1, 1, 4);
+        m_wideRow->removeWidget(widget);
+    }
+    // The first row holds nothing in this article's scope, and then takes no room.
+    const int fieldRow = 1;
+    if (m_scope == Scope::Wide) {
+        m_wideRow->addWidget(m_scopeLabel);
+        m_wideRow->addWidget(m_status, 1);
     } else {
-        m_grid->addWidget(m_status, 0, 1);
+        m_grid->addWidget(m_status, fieldRow, 1);
     }
     m_grid->addWidget(m_field, fieldRow, 0);
     m_grid->addWidget(m_previous, fieldRow, 2);

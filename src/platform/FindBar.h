@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -97,6 +98,7 @@ private:
     QWidget *m_viewport;
     QLineEdit *m_field;
     QGridLayout *m_grid;
+    QHBoxLayout *m_wideRow;
     QLabel *m_scopeLabel;
     QPointer<QWidget> m_panel;
     QLabel *m_status;

@@ -238,6 +238,28 @@ private slots:
         }
     }
 
+    // In the wider scope, the status has the row above the field from the scope's name on:
+    // a library's count fits in a bar too narrow for it beside the field's column.
+    void wideStatusHasTheRowAbove()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an"));
+        FindBar *bar = memo->Finder();
+        bar->SetWideScopeName(QStringLiteral("在所有文章中查找"));
+        bar->Open(FindBar::Scope::Wide);
+        const QString status = QStringLiteral("5000 篇文章，共 10949 处，12 篇无法读取");
+        bar->SetStatus(status, true);
+        QLabel *label = bar->findChild<QLabel *>(QStringLiteral("FindStatus"));
+        QLabel *scope = bar->findChild<QLabel *>(QStringLiteral("FindScope"));
+        QCoreApplication::processEvents();
+        // Room for the name, the status and a little more.
+        const int barWidth = scope->sizeHint().width() + label->fontMetrics().horizontalAdvance(status) + 30;
+        memo->resize(memo->width() - bar->width() + barWidth, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->text(), status);
+        QVERIFY(label->geometry().left() < bar->Field()->geometry().right());
+        QVERIFY(label->geometry().bottom() < bar->Field()->geometry().top());
+    }
+
     // The field turns a light red when nothing is found, and back when something is.
     void notFoundColour()
     {
