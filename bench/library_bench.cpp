@@ -8,6 +8,7 @@
 #include "LibraryResults.h"
 #include "TApplication.h"
 #include "TMemo.h"
+#include "TSkinData.h"
 #include "Unit1.h"
 
 #include <QElapsedTimer>
@@ -132,7 +133,11 @@ int WorstRow(qsizetype length)
     const qsizetype qt = QStringView(text).indexOf(searchText);
     const double reference = Ms(clock);
     // The same text in the article view, the search text pasted into its find bar.
+    // The skin on, as in the window: the field paints through the style sheet's style there.
+    TSkinData skin;
+    skin.Active = true;
     TMemo memo;
+    skin.Apply(&memo);
     memo.resize(600, 400);
     memo.show();
     memo.SetText(text);
@@ -147,14 +152,14 @@ int WorstRow(qsizetype length)
     watch.Start();
     RunUntil([&] { return bar->Status() == QStringLiteral("找不到"); });
     const double barDone = Ms(clock);
-    // Qt's own field given the same text, then the colour of a search that found nothing, as
-    // the bar gives it: what a field of this text costs whatever is searched.
+    // Qt's own field given the same text, then painted once: what a field of this text costs
+    // whatever is searched.
     QLineEdit field;
+    skin.Apply(&field);
     field.show();
     field.setText(searchText);
     QCoreApplication::processEvents();
     clock.start();
-    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFD6D6; }"));
     field.repaint();
     const double restyle = Ms(clock);
     std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", find, counted, back, reference,

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,7 +46,10 @@ bool IsWideFind(const QKeyEvent *key)
            && (key->modifiers() & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
 }
 
-const QString NotFoundStyle = QStringLiteral("QLineEdit { background-color: #FFD6D6; }");
+// The field's colour while nothing is found, by a property: set once, the sheet costs nothing
+// more, where a new sheet would lay the field's text out twice more (10 ms each for a pasted
+// search text of 32,767 units).
+const QString FieldStyle = QStringLiteral("QLineEdit[notFound=\"true\"] { background-color: #FFD6D6; }");
 
 QToolButton *NewButton(QWidget *bar, const QString &name, const QString &keys)
 {
@@ -135,6 +139,7 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
     m_field->setObjectName(QStringLiteral("FindField"));
     m_field->setAccessibleName(QStringLiteral("查找"));
     m_field->setPlaceholderText(QStringLiteral("查找"));
+    m_field->setStyleSheet(FieldStyle);
     m_scopeLabel = new QLabel(this);
     m_scopeLabel->setObjectName(QStringLiteral("FindScope"));
     m_scopeLabel->hide();
@@ -251,7 +256,7 @@ void FindBar::SetScope(Scope scope)
     m_search = StepwiseSearch();
     m_wrapNote.clear();
     m_notFound = false;
-    m_field->setStyleSheet(QString());
+    ColourField();
     SetStatus(QString());
     m_scopeLabel->setVisible(wide);
     LayOut();
@@ -440,7 +445,17 @@ void FindBar::ShowStatus()
             status = m_wrapNote + QStringLiteral("，") + status;
     }
     SetStatus(status, m_counter.Done() || m_notFound);
-    m_field->setStyleSheet(m_notFound ? NotFoundStyle : QString());
+    ColourField();
+}
+
+void FindBar::ColourField()
+{
+    if (m_field->property("notFound").toBool() == m_notFound)
+        return;
+    m_field->setProperty("notFound", m_notFound);
+    m_field->style()->unpolish(m_field);
+    m_field->style()->polish(m_field);
+    m_field->update();
 }
 
 void FindBar::SetStatus(const QString &status, bool settled)

@@ -90,6 +90,8 @@ private:
     void SwitchScope(Scope scope);
     void LayOut();
     void ShowFittingStatus();
+    // Light red while nothing is found.
+    void ColourField();
     void Announce(const QString &status, bool settled);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
