@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -23,12 +26,10 @@ qint64 ArticleOf(const char *name)
     return n;
 }
 
-} // namespace
-
-std::optional<std::vector<bool>> ArticlesPresent(const QByteArray &libraryDir, int count,
-                                                 const std::function<bool()> &stopped)
+std::optional<std::vector<bool>> ListArticles(const QByteArray &txtDir, int count,
+                                             const std::function<bool()> &stopped)
 {
-    DIR *dir = opendir((libraryDir + "/txt").constData());
+    DIR *dir = opendir(txtDir.constData());
     if (!dir) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::vector<bool>(size_t(std::max(count, 0)), false);
@@ -52,5 +53,51 @@ std::optional<std::vector<bool>> ArticlesPresent(const QByteArray &libraryDir, i
     closedir(dir);
     if (!complete)
         return std::nullopt;
+    return present;
+}
+
+// The last listing, kept while the directory is as it was: a search starts at each letter
+// typed, and 100,000 names take about 20 ms to list.
+struct Listing
+{
+    QByteArray txtDir;
+    int count = 0;
+    struct stat seen = {};
+    std::vector<bool> present;
+};
+
+bool Unchanged(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+} // namespace
+
+std::optional<std::vector<bool>> ArticlesPresent(const QByteArray &libraryDir, int count,
+                                                 const std::function<bool()> &stopped)
+{
+    static std::mutex mutex;
+    static Listing last;
+    const QByteArray txtDir = libraryDir + "/txt";
+    struct stat before = {};
+    if (stat(txtDir.constData(), &before) != 0)
+        return ListArticles(txtDir, count, stopped);
+    {
+        const std::lock_guard lock(mutex);
+        if (last.txtDir == txtDir && last.count == count && Unchanged(last.seen, before))
+            return last.present;
+    }
+    // A name added in the same tick of the file system's clock as the last change leaves the
+    // directory's times as they were: a listing is kept only when they were a while old.
+    timespec now = {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::optional<std::vector<bool>> present = ListArticles(txtDir, count, stopped);
+    const bool settled = now.tv_sec - before.st_mtim.tv_sec >= 2;
+    if (present && settled) {
+        const std::lock_guard lock(mutex);
+        last = {txtDir, count, before, *present};
+    }
     return present;
 }

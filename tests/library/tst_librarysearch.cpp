@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AnsiCodePage.h"
 #include "ArticleSearch.h"
+#include "ArticlesPresent.h"
 #include "CodePagePairs.h"
 #include "ContentFixtures.h"
 #include "ContentPaths.h"
@@ -13,6 +14,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <unicode/ucnv.h>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -356,6 +360,25 @@ private slots:
         std::vector<QByteArray> found = pairs->BytesOf(character.toUcs4().at(0));
         std::sort(found.begin(), found.end());
         QCOMPARE(QByteArrayList(found.begin(), found.end()), ways);
+    }
+
+    // The listing of the articles is given again only while the directory stays as it was,
+    // a name added or removed in the same second included.
+    void listingFollowsTheDirectory()
+    {
+        TestLibrary library;
+        library.writeArticle(1, "one");
+        library.writeArticle(3, "one");
+        const QByteArray txt = library.dir() + "/txt";
+        const timespec longAgo[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+        QCOMPARE(utimensat(AT_FDCWD, txt.constData(), longAgo, 0), 0);
+        QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, false, true}));
+        QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, false, true}));
+        library.writeArticle(2, "one");
+        QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, true, true}));
+        QVERIFY(QFile::remove(QString::fromLocal8Bit(ArticleFile(library.dir(), 3))));
+        QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, true, false}));
+        QCOMPARE(ArticlesPresent(library.dir(), 4, {}), (std::vector<bool>{true, true, false, false}));
     }
 
     // A new search drops what the last one would still have found.
