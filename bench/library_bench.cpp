@@ -88,6 +88,10 @@ int LibraryRow(const QByteArray &dir, const QString &query)
     // As Ctrl+Shift+F opens it; a window that is not active takes no shortcut.
     auto *find = Form1->findChild<LibraryFind *>();
     find->Open();
+    // On screen, as the window is before anything can be typed into it.
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return 1;
+    QCoreApplication::processEvents();
     LibraryResults *results = find->Results();
     double first = -1;
     QElapsedTimer clock;
@@ -143,6 +147,10 @@ int WorstRow(qsizetype length)
     memo.SetText(text);
     memo.OpenFindBar();
     FindBar *bar = memo.FindBarIfMade();
+    // On screen, as a window is before anything can be pasted into it.
+    if (!QTest::qWaitForWindowExposed(&memo))
+        return 1;
+    QCoreApplication::processEvents();
     // The paste itself (the field lays out its text, the first stint searches), then the
     // longest the window is away while the search and the count go on, a slice at a time.
     Watch watch;
