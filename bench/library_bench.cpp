@@ -140,6 +140,7 @@ int WorstRow(qsizetype length)
     // The skin on, as in the window: the field paints through the style sheet's style there.
     TSkinData skin;
     skin.Active = true;
+    skin.SkinResource = QStringLiteral(":/skin.qss");
     TMemo memo;
     skin.Apply(&memo);
     memo.resize(600, 400);
@@ -160,6 +161,7 @@ int WorstRow(qsizetype length)
     watch.Start();
     RunUntil([&] { return bar->Status() == QStringLiteral("找不到"); });
     const double barDone = Ms(clock);
+    const double longest = watch.Longest(); // the bar's, not the reference field's below
     // Qt's own field given the same text, then painted once: what a field of this text costs
     // whatever is searched.
     QLineEdit field;
@@ -171,7 +173,7 @@ int WorstRow(qsizetype length)
     field.repaint();
     const double restyle = Ms(clock);
     std::printf("%.1f %.1f %.1f %.1f %.1f %.1f %.1f %.1f %d\n", find, counted, back, reference,
-                barDone, watch.Longest(), paste, restyle,
+                barDone, longest, paste, restyle,
                 int(forward.Found() || backward.Found() || count || qt >= 0));
     return 0;
 }
