@@ -18,6 +18,7 @@ TPageControl::TPageControl(QWidget *parent, int margin, int selectorHeight)
     m_selectors->setDrawBase(false);
     m_selectors->setExpanding(false);
     m_selectors->setFocusPolicy(Qt::TabFocus);
+    m_selectors->installEventFilter(this);
     connect(m_selectors, &QTabBar::currentChanged, this, &TPageControl::ShowPage);
 
     // X11 and Wayland report Ctrl+Shift+Tab as Backtab with Ctrl and Shift, and offer it to the
@@ -76,11 +77,27 @@ void TPageControl::ShowPage(int index)
 {
     QWidget *focus = QApplication::focusWidget();
     const bool focusInPage = focus && focus != m_selectors && isAncestorOf(focus);
+    const bool focusMovedOut = focus && focus == m_selectors && m_focusMovedOut;
     for (int i = 0; i < PageCount(); ++i)
         m_pages[i]->setVisible(i == index);
-    // The focus must not stay behind on a page that is no longer shown.
-    if (focusInPage && !focus->isVisible())
+    // The focus must not stay behind on a page that is no longer shown: it goes to the
+    // selectors, and back where it was when that page is shown again while it is still there
+    // (Ctrl+Tab and Ctrl+Shift+Tab from the article view come back to the view).
+    if (focusInPage && !focus->isVisible()) {
+        m_focusLeft = focus;
         m_selectors->setFocus(Qt::TabFocusReason);
+        m_focusMovedOut = true;
+    } else if (focusMovedOut && m_focusLeft && m_focusLeft->isVisible() && m_focusLeft->isEnabled()) {
+        m_focusLeft->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TPageControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Once the focus leaves the selectors, it is no longer the one a page switch moved there.
+    if (watched == m_selectors && event->type() == QEvent::FocusOut)
+        m_focusMovedOut = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 QRect TPageControl::PageArea() const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QTabBar;
@@ -34,6 +35,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class TTabSheet;
@@ -45,4 +47,7 @@ private:
     QList<TTabSheet *> m_pages;
     int m_margin;
     int m_selectorHeight;
+    // Where the focus was when a page switch moved it to the selectors, while it is there.
+    QPointer<QWidget> m_focusLeft;
+    bool m_focusMovedOut = false;
 };

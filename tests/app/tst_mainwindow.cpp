@@ -186,7 +186,8 @@ private slots:
     }
 
     // Ctrl+Tab and Ctrl+Shift+Tab switch pages while the focus is on the selectors or in a page;
-    // with two pages, either direction twice comes back to the first.
+    // with two pages, either direction twice comes back to the first, and the focus with it to
+    // where it was.
     void pageCycling()
     {
         QFETCH(QString, focusOn);
@@ -208,10 +209,12 @@ private slots:
         QCOMPARE(TabIndex(form.get()), cycles ? 1 : 0);
         press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(TabIndex(form.get()), 0);
+        QCOMPARE(QApplication::focusWidget(), target);
         press(Qt::Key(backKey), backModifiers);
         QCOMPARE(TabIndex(form.get()), cycles ? 1 : 0);
         press(Qt::Key(backKey), backModifiers);
         QCOMPARE(TabIndex(form.get()), 0);
+        QCOMPARE(QApplication::focusWidget(), target);
     }
 
     // A maximised start stretches what is aligned and leaves the rest where it was.
