@@ -50,7 +50,8 @@ CodePagePairs::CodePagePairs(int codePage)
         if (text.count(u'\n') != QByteArrayView(bytes, 256 * length).count('\n')) {
             for (int last = 0; last < 256; ++last) {
                 m_starts.push_back(m_units.size());
-                m_units.append(QStringView(decoded, decoder.Decode(sequence(last), decoded)).chopped(1));
+                m_units.append(
+                    QStringView(decoded, decoder.Decode(sequence(last), decoded)).chopped(1));
             }
             return;
         }

@@ -31,7 +31,8 @@ private:
     QStringView Text(int sequence) const
     {
         return QStringView(m_units).sliced(m_starts[size_t(sequence)],
-                                           m_starts[size_t(sequence) + 1] - m_starts[size_t(sequence)]);
+                                           m_starts[size_t(sequence) + 1]
+                                               - m_starts[size_t(sequence)]);
     }
 
     // The units of the bytes alone, then of the pairs by lead and trail, one after another.

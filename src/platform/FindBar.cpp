@@ -9,11 +9,11 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -49,7 +49,8 @@ bool IsWideFind(const QKeyEvent *key)
 // The field's colour while nothing is found, by a property: set once, the sheet costs nothing
 // more, where a new sheet would lay the field's text out twice more (10 ms each for a pasted
 // search text of 32,767 units).
-const QString FieldStyle = QStringLiteral("QLineEdit[notFound=\"true\"] { background-color: #FFD6D6; }");
+const QString FieldStyle =
+    QStringLiteral("QLineEdit[notFound=\"true\"] { background-color: #FFD6D6; }");
 
 QToolButton *NewButton(QWidget *bar, const QString &name, const QString &keys)
 {
@@ -519,8 +520,7 @@ void FindBar::LayOut()
 {
     for (QWidget *widget : {static_cast<QWidget *>(m_scopeLabel), static_cast<QWidget *>(m_field),
                             static_cast<QWidget *>(m_status), static_cast<QWidget *>(m_previous),
-                            static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_close)})
-    {
+                            static_cast<QWidget *>(m_next), static_cast<QWidget *>(m_close)}) {
         m_grid->removeWidget(widget);
         m_wideRow->removeWidget(widget);
     }

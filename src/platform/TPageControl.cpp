@@ -87,7 +87,8 @@ void TPageControl::ShowPage(int index)
         m_focusLeft = focus;
         m_selectors->setFocus(Qt::TabFocusReason);
         m_focusMovedOut = true;
-    } else if (focusMovedOut && m_focusLeft && m_focusLeft->isVisible() && m_focusLeft->isEnabled()) {
+    } else if (focusMovedOut && m_focusLeft && m_focusLeft->isVisible()
+               && m_focusLeft->isEnabled()) {
         m_focusLeft->setFocus(Qt::OtherFocusReason);
     }
 }

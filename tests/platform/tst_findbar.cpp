@@ -252,7 +252,8 @@ private slots:
         QLabel *scope = bar->findChild<QLabel *>(QStringLiteral("FindScope"));
         QCoreApplication::processEvents();
         // Room for the name, the status and a little more.
-        const int barWidth = scope->sizeHint().width() + label->fontMetrics().horizontalAdvance(status) + 30;
+        const int barWidth =
+            scope->sizeHint().width() + label->fontMetrics().horizontalAdvance(status) + 30;
         memo->resize(memo->width() - bar->width() + barWidth, 300);
         QCoreApplication::processEvents();
         QCOMPARE(label->text(), status);
