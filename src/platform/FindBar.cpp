@@ -155,7 +155,7 @@ FindBar::FindBar(TextView *view) : QFrame(view), m_view(view), m_viewport(view->
 
     // The field keeps its width whatever the status beside it says; the status takes the
     // rest of the row, and shows what of it fits there (see ShowFittingStatus).
-    m_field->setFixedWidth(m_field->fontMetrics().averageCharWidth() * 20);
+    m_field->setFixedWidth(m_field->fontMetrics().averageCharWidth() * 20); // see Place
     m_status->setMinimumWidth(0);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_status->installEventFilter(this);
@@ -550,6 +550,19 @@ void FindBar::SwitchScope(Scope scope)
 void FindBar::Place()
 {
     const QRect area = m_view->viewport()->geometry();
+    // The field is twenty characters wide where the bar has room, and narrower in a narrow
+    // bar, down to ten, so that a count such as "第 12 个，共 345 个" still shows beside it. Its
+    // width follows the bar's, never what the status says.
+    const int character = m_field->fontMetrics().averageCharWidth();
+    int buttons = 0;
+    for (const QWidget *button : {m_previous, m_next, m_close})
+        buttons += button->sizeHint().width() + m_grid->horizontalSpacing();
+    const QMargins margins = m_grid->contentsMargins() + contentsMargins();
+    const int count =
+        m_status->fontMetrics().horizontalAdvance(QStringLiteral("第 12 个，共 345 个"));
+    m_field->setFixedWidth(std::clamp(area.width() - margins.left() - margins.right() - buttons
+                                          - count - m_grid->horizontalSpacing(),
+                                      10 * character, 20 * character));
     const int barHeight = sizeHint().height();
     setGeometry(area.left(), area.bottom() + 1 - barHeight, area.width(), barHeight);
     int covered = barHeight;

@@ -238,6 +238,27 @@ private slots:
         }
     }
 
+    // A narrow bar narrows the field, down to ten characters, before it cuts the count.
+    void narrowBarKeepsTheCount()
+    {
+        const auto memo = ShownMemo(QStringLiteral("an an an an an an an an an an an an"));
+        Play({"Ctrl+F", "=an"});
+        FindBar *bar = memo->FindBarIfMade();
+        QLabel *label = bar->findChild<QLabel *>(QStringLiteral("FindStatus"));
+        const QString status = QStringLiteral("第 1 个，共 12 个");
+        QCOMPARE(bar->Status(), status);
+        memo->resize(1000, 300);
+        QCoreApplication::processEvents();
+        const int wide = bar->Field()->width();
+        // Narrower, until the field at its widest would leave the count half its width.
+        const int count = label->fontMetrics().horizontalAdvance(status);
+        memo->resize(memo->width() - label->width() + count / 2, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(label->text(), status);
+        QVERIFY(bar->Field()->width() < wide);
+        QVERIFY(bar->Field()->width() >= 10 * bar->Field()->fontMetrics().averageCharWidth());
+    }
+
     // In the wider scope, the status has the row above the field from the scope's name on:
     // a library's count fits in a bar too narrow for it beside the field's column.
     void wideStatusHasTheRowAbove()
