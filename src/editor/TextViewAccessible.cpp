@@ -3,7 +3,7 @@
 // interfaces.
 #include "TextView.h"
 
-#include "BoundedRangeExtents.h"
+#include "AtSpiGuard.h"
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
@@ -218,5 +218,5 @@ void TextView::InstallAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(TextViewFactory), true);
     (void)installed;
-    BoundRangeExtents();
+    GuardAtSpiBridge();
 }

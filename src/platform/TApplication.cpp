@@ -3,6 +3,8 @@
 
 #include "ErrorText.h"
 
+#include "AtSpiGuard.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -75,6 +77,9 @@ TApplication::TApplication(const char *programName)
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     // Only closing the main window ends the program; an error box closing never does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Any process on the accessibility bus may call the program's accessible objects; a call
+    // that does not fit must never reach Qt's bridge, which would end the program.
+    GuardAtSpiBridge();
     Application = this;
 }
 
