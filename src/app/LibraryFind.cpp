@@ -29,9 +29,8 @@ LibraryFind::LibraryFind(const Window &window, QObject *parent)
     });
     connect(&m_search, &LibrarySearch::progressed, this, &LibraryFind::Progressed);
     connect(&m_search, &LibrarySearch::finished, this, &LibraryFind::ShowStatus);
-    connect(m_results, &LibraryResults::opened, this, [this](int article) {
-        OpenMatch(article, true);
-    });
+    connect(m_results, &LibraryResults::opened, this,
+            [this](int article) { OpenMatch(article, true); });
     connect(m_results, &LibraryResults::leftByEscape, this,
             [this] { m_bar->Field()->setFocus(Qt::OtherFocusReason); });
     // Down in the field walks into the results.
@@ -52,8 +51,6 @@ bool LibraryFind::eventFilter(QObject *watched, QEvent *event)
         && m_bar->CurrentScope() == FindBar::Scope::Wide
         && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down
         && m_results->Model().rowCount() > 0) {
-        if (!m_results->currentIndex().isValid())
-            m_results->setCurrentIndex(m_results->Model().index(0));
         m_results->setFocus(Qt::TabFocusReason);
         return true;
     }
@@ -127,26 +124,33 @@ void LibraryFind::Step(bool forwards)
     const auto before = std::lower_bound(
         results.begin(), results.end(), shown,
         [](const LibrarySearch::Found &found, int article) { return found.article < article; });
-    const int article = forwards ? (after != results.end() ? after->article : results.front().article)
-                                 : (before != results.begin() ? std::prev(before)->article
-                                                              : results.back().article);
+    const int article =
+        forwards
+            ? (after != results.end() ? after->article : results.front().article)
+            : (before != results.begin() ? std::prev(before)->article : results.back().article);
     OpenMatch(article, forwards);
 }
 
 // Opens the article as a click on its title does, and selects its first match, or its last.
 void LibraryFind::OpenMatch(int article, bool first)
 {
+    const int shownBefore = m_window.shownArticle();
     m_window.openArticle(article);
     if (m_window.shownArticle() != article)
         return; // it could not be read: the error was shown
+    if (article != shownBefore) {
+        const TListBoxItems &titles = m_window.titles->Items();
+        m_bar->AnnounceArticle(
+            titles.data(titles.index(article), Qt::AccessibleTextRole).toString());
+    }
     TMemo *memo = m_window.memo;
     const QString &text = memo->PlainText();
     const FoldedPattern &pattern = m_bar->Pattern();
-    const TextMatch match =
-        first ? pattern.FindForward(text, 0, text.size()) : pattern.FindBackward(text, 0, text.size());
+    const TextMatch match = first ? pattern.FindForward(text, 0, text.size())
+                                  : pattern.FindBackward(text, 0, text.size());
     if (match.Found())
         memo->SetSelection(match.start, match.end);
     // The row of the article opened is the list's current one, where walking the list goes on.
     if (const int row = m_results->Model().RowOf(article); row >= 0)
-        m_results->setCurrentIndex(m_results->Model().index(row));
+        m_results->SetRow(row);
 }

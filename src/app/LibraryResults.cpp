@@ -41,7 +41,8 @@ public:
         // The title in the text's colour and the line under it dimmer, both in the list's own
         // font: a bold face of a CJK font is a file of its own, whose first use took 5-8 ms of
         // the window's time when the first results were shown.
-        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setPen(
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const QFontMetrics &metrics = option.fontMetrics;
         const QRect line = option.rect.adjusted(Margin, Margin, -Margin, -Margin);
         painter->setFont(option.font);
@@ -104,7 +105,8 @@ void LibraryResultsModel::Add(const std::vector<int> &articles)
             ++last;
         const int row = int(at - m_articles.begin());
         beginInsertRows(QModelIndex(), row, row + int(last - first) - 1);
-        m_articles.insert(at, articles.begin() + qsizetype(first), articles.begin() + qsizetype(last));
+        m_articles.insert(at, articles.begin() + qsizetype(first),
+                          articles.begin() + qsizetype(last));
         endInsertRows();
         first = last;
     }
@@ -143,8 +145,7 @@ QVariant LibraryResultsModel::data(const QModelIndex &index, int role) const
     case MatchLengthRole:
         return found->matches.contextMatchLength;
     case Qt::AccessibleTextRole:
-        return title + QStringLiteral("，") + count + QStringLiteral("：")
-               + found->matches.context;
+        return title + QStringLiteral("，") + count + QStringLiteral("：") + found->matches.context;
     case Qt::ToolTipRole:
         return found->matches.context;
     default:
@@ -154,7 +155,7 @@ QVariant LibraryResultsModel::data(const QModelIndex &index, int role) const
 
 LibraryResults::LibraryResults(const LibrarySearch &search, const TListBoxItems &titles,
                                QWidget *parent)
-    : QListView(parent), m_model(search, titles)
+    : FocusAwareListView(parent), m_model(search, titles)
 {
     setObjectName(QStringLiteral("LibraryResults"));
     setAccessibleName(QStringLiteral("搜索结果"));
@@ -166,6 +167,7 @@ LibraryResults::LibraryResults(const LibrarySearch &search, const TListBoxItems 
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_row = -1; });
     connect(this, &QListView::clicked, this,
             [this](const QModelIndex &index) { emit opened(m_model.ArticleAt(index.row())); });
 }
@@ -175,6 +177,32 @@ QSize LibraryResults::sizeHint() const
     const int rows = std::clamp(m_model.rowCount(), 1, ShownRows);
     const int rowHeight = m_model.rowCount() > 0 ? sizeHintForRow(0) : fontMetrics().height() * 2;
     return {QListView::sizeHint().width(), rows * rowHeight + 2 * frameWidth()};
+}
+
+void LibraryResults::SetRow(int row)
+{
+    const QModelIndex index = m_model.index(row);
+    if (hasFocus()) {
+        setCurrentIndex(index);
+        return;
+    }
+    m_row = row;
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void LibraryResults::focusInEvent(QFocusEvent *event)
+{
+    if (m_model.rowCount() > 0)
+        setCurrentIndex(m_model.index(std::clamp(m_row, 0, m_model.rowCount() - 1)));
+    FocusAwareListView::focusInEvent(event);
+}
+
+void LibraryResults::focusOutEvent(QFocusEvent *event)
+{
+    m_row = currentIndex().row();
+    selectionModel()->clearCurrentIndex();
+    FocusAwareListView::focusOutEvent(event);
 }
 
 void LibraryResults::keyPressEvent(QKeyEvent *event)

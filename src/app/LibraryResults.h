@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FocusAwareListView.h"
+
 #include <QAbstractListModel>
-#include <QListView>
 #include <vector>
 
 class LibrarySearch;
@@ -40,8 +41,9 @@ private:
 };
 
 // The list of those rows. Enter or a click opens a row's article; Escape goes back to where
-// the search is typed.
-class LibraryResults : public QListView
+// the search is typed. Only while it has the focus has it a current row (a screen reader
+// would hear of a focused row in a list it is not in); the row it had comes back with it.
+class LibraryResults : public FocusAwareListView
 {
     Q_OBJECT
 
@@ -50,6 +52,8 @@ public:
     LibraryResultsModel &Model() { return m_model; }
     // Tall enough for a few rows, fewer when there are fewer.
     QSize sizeHint() const override;
+    // The row the list is on, current once it has the focus; the first when none was set.
+    void SetRow(int row);
 
 signals:
     void opened(int article);
@@ -57,7 +61,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     LibraryResultsModel m_model;
+    int m_row = -1; // while the list has no focus
 };

@@ -85,9 +85,12 @@ QAccessibleInterface *FindBarFactory(const QString &, QObject *object)
 class StatusAnnouncement : public QAccessibleInterface
 {
 public:
-    // Drawn where the status label is; says the whole status, which the field's description
-    // holds (the label may show only what fits).
-    StatusAnnouncement(QLabel *status, QLineEdit *field) : m_status(status), m_field(field) { }
+    // Drawn where the status label is; says the text last announced: the whole status (the
+    // label may show only what fits), or the article a step went into.
+    StatusAnnouncement(QLabel *status, const QString *announced)
+        : m_status(status), m_announced(announced)
+    {
+    }
 
     bool isValid() const override { return m_status; }
     QObject *object() const override { return nullptr; }
@@ -105,7 +108,7 @@ public:
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
     QString text(QAccessible::Text which) const override
     {
-        return which == QAccessible::Name && m_field ? m_field->accessibleDescription() : QString();
+        return which == QAccessible::Name && m_status ? *m_announced : QString();
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override
@@ -122,7 +125,7 @@ public:
 
 private:
     QPointer<QLabel> m_status;
-    QPointer<QLineEdit> m_field;
+    const QString *m_announced; // the bar's, which outlives this
 };
 
 } // namespace
@@ -475,12 +478,24 @@ void FindBar::SetStatus(const QString &status, bool settled)
 // goes on, which would be read out at every key typed in a long text.
 void FindBar::Announce(const QString &status, bool settled)
 {
-    if (!QAccessible::isActive() || status.isEmpty() || status == m_announced || !settled)
+    if (status.isEmpty() || status == m_announced || !settled)
         return;
-    m_announced = status;
+    AnnounceText(status);
+}
+
+void FindBar::AnnounceArticle(const QString &title)
+{
+    AnnounceText(title);
+}
+
+void FindBar::AnnounceText(const QString &text)
+{
+    if (!QAccessible::isActive())
+        return;
+    m_announced = text;
     if (!m_announcement)
-        m_announcement =
-            QAccessible::registerAccessibleInterface(new StatusAnnouncement(m_status, m_field));
+        m_announcement = QAccessible::registerAccessibleInterface(
+            new StatusAnnouncement(m_status, &m_announced));
     QAccessibleEvent shown(QAccessible::accessibleInterface(m_announcement),
                            QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -59,6 +59,9 @@ public:
     // What the bar says in the wider scope, told by whoever searches it; a settled status
     // (not one that only says the search goes on) is read out by a screen reader.
     void SetStatus(const QString &status, bool settled = true);
+    // Tells a screen reader the article a step of the wider scope went into, before the
+    // match it selects there is read.
+    void AnnounceArticle(const QString &title);
     // A panel of the wider scope (its results, say), which the bar places above itself,
     // across the view, while it is shown in that scope.
     void SetPanel(QWidget *panel);
@@ -93,6 +96,7 @@ private:
     // Light red while nothing is found.
     void ColourField();
     void Announce(const QString &status, bool settled);
+    void AnnounceText(const QString &text);
     void MarkOtherMatches(qsizetype from, qsizetype to,
                           std::vector<std::pair<qsizetype, qsizetype>> &ranges) const;
 

@@ -83,7 +83,7 @@ QVariant TListBoxItems::data(const QModelIndex &index, int role) const
     return Beginning(title, SpokenUnits).toString() + u'…';
 }
 
-TListBox::TListBox(QWidget *parent) : QListView(parent), m_items(this)
+TListBox::TListBox(QWidget *parent) : FocusAwareListView(parent), m_items(this)
 {
     InstallAccessibility();
     setModel(&m_items);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "FocusAwareListView.h"
 #include "TypeToFind.h"
 
 #include <QAbstractListModel>
@@ -38,7 +39,7 @@ private:
 // A single-selection list box. It reports selectedByUser for each change of selection the user
 // makes (a click on an entry, the navigation keys, type-to-find and Backspace, a screen
 // reader's activation of an entry) and never for the program's own changes.
-class TListBox : public QListView
+class TListBox : public FocusAwareListView
 {
     Q_OBJECT
 

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "AccessibilityOn.h"
 #include "TListBox.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 #include <climits>
 #include <functional>
 
@@ -195,6 +198,42 @@ private slots:
         QVERIFY(table->isRowSelected(1));
         QVERIFY(table->cellAt(1, 0)->tableCellInterface()->isSelected());
         QCOMPARE(table->selectedRows(), QList<int>{1});
+    }
+
+    // A screen reader hears of the current row as the focus only while the list has the
+    // focus (it would look through every row for the focus it was told of), and hears of the
+    // row again once the focus comes in.
+    void currentRowFocusedOnlyWithTheList()
+    {
+        static QList<int> focusedRows; // the row each focus event names, -1 for the list
+        static QObject *list = nullptr;
+        focusedRows.clear();
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        auto *titles = new TListBox(&window);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(titles);
+        static const QString text = QStringLiteral("One\nTwo\nThree");
+        titles->Items().Assign(text, {QStringView(text).first(3), QStringView(text).sliced(4, 3),
+                                      QStringView(text).sliced(8)});
+        list = titles;
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::Focus && event->object() == list)
+                focusedRows << event->child();
+        });
+        SetAccessibilityActive(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        titles->SetItemIndex(2);
+        QCOMPARE(focusedRows, QList<int>());
+        titles->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(focusedRows.value(focusedRows.size() - 1, -2), 2);
+        titles->SetItemIndex(1);
+        QCOMPARE(focusedRows.last(), 1);
+        SetAccessibilityActive(false);
+        QAccessible::installUpdateHandler(nullptr);
     }
 };
 
