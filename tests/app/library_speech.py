@@ -60,13 +60,18 @@ def main():
         # to: Orca names it when the focus comes into the bar, as the bar's ancestor).
         first, second = titles[found[0]], titles[found[1]]
         plan = [
-            ("title", keys("Down"), [titles[1]], []),
+            ("type to find", typed("n"), [first], []),
+            ("title", keys("Down"), [titles[found[0] + 1]], []),
             ("library find", keys("ctrl+shift+f"), ["在所有文章中查找"], ["文章", "标题"]),
             ("type", typed(WORD), [f"{len(found)} 篇文章"], []),
             ("into results", keys("Down"), [first], []),
             ("open", keys("Return"), [first, WORD], []),
             ("back to field", keys("Escape"), ["在所有文章中查找"], []),
-            ("next article", keys("F3"), [second, WORD], []),
+            # The match itself is read as a change of the view's selection, which Orca does not
+            # hear when the match lies where the last one lay in the article before.
+            ("next article", keys("F3"), [second], []),
+            ("about page", keys("ctrl+Tab"), ["关于"], []),
+            ("content page", keys("ctrl+shift+Tab"), ["在所有文章中查找"], []),
         ]
         for step, action, wanted, passed_by in plan:
             mark, since = orca.mark(), len(events)

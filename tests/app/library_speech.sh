@@ -12,12 +12,13 @@ source "$here/../support/speech_session.sh"
 
 mkdir -p "$work/library/txt"
 cp "$program" "$work/library/wrennet"
-# Titles 3, the middle one and the one before the last (counted from 1) hold the word; the
-# others are plain. Each article is a few lines, the word once in those that hold it.
+# Titles 3, the middle one and the one before the last (counted from 1, the first never) hold
+# the word; the others are plain. Each article is a few lines, the word once in those that
+# hold it.
 /usr/bin/python3 - "$work/library" "$titles" "$made" <<'PY'
 import os, sys
 folder, titles, made = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-needles = {3, titles // 2, titles - 1}
+needles = {n for n in (3, titles // 2, titles - 1) if n >= 2}
 with open(os.path.join(folder, "List.txt"), "w", encoding="utf-8-sig", newline="\r\n") as catalogue:
     for n in range(1, titles + 1):
         catalogue.write((f"Needle story {n}" if n in needles else f"Plain story {n}") + "\n")
@@ -29,8 +30,18 @@ for n in sorted(set(range(1, min(made, titles) + 1)) | needles):
             article.write("Here lies the needle of the story.\n")
 PY
 
-status=0
-/usr/bin/python3 "$here/library_speech.py" "$work" "$work/library/wrennet" "$allowed" || status=$?
+# A run in which the bridge lost a key event on its way to Orca (as on a busy machine; it says
+# so in the program's output) says nothing of the program: it runs again, once.
+for attempt in 1 2; do
+    status=0
+    /usr/bin/python3 "$here/library_speech.py" "$work" "$work/library/wrennet" "$allowed" ||
+        status=$?
+    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || [ "$attempt" -eq 2 ] ||
+        ! grep -q keyEventError "$work/program.log"; then
+        break
+    fi
+    echo "a key event got no answer from Orca in time: the run starts again"
+done
 if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
     echo "the program's output:"
     tail -20 "$work/program.log" 2>/dev/null || true
