@@ -54,6 +54,11 @@ LibrarySearch::LibrarySearch(QObject *parent) : QObject(parent)
 LibrarySearch::~LibrarySearch()
 {
     Cancel();
+    WaitForThreads();
+}
+
+void LibrarySearch::WaitForThreads()
+{
     m_threads.waitForDone();
 }
 

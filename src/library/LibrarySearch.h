@@ -31,6 +31,9 @@ public:
     // text finds nothing and ends at once.
     void Start(const QByteArray &libraryDir, int articleCount, const QString &searchText);
     void Cancel();
+    // Waits until the threads of every run, replaced ones too, have stopped; what they sent
+    // last is still to be delivered to this object's thread, as queued calls are.
+    void WaitForThreads();
 
     bool Running() const { return m_running; }
     // The articles that hold a match, in the catalogue's order; they grow while it runs.

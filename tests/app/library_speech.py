@@ -11,10 +11,8 @@ import subprocess
 import sys
 import time
 
-import pyatspi
-
-from orca_session import (LIMIT, Orca, Skip, click, events, fail, failures, find, keys,
-                          named, typed, wait_for)
+from orca_session import (LIMIT, Orca, Skip, application_of, click, events, fail, failures,
+                          find, keys, named, start_program, typed, wait_for)
 
 work, executable = sys.argv[1], sys.argv[2]
 ALLOWED = float(sys.argv[3]) if len(sys.argv) > 3 else 1.0
@@ -36,18 +34,11 @@ def main():
     except Skip as why:
         print(f"SKIP: {why}")
         return 77
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1")
     output = open(os.path.join(work, "program.log"), "w")
-    program = subprocess.Popen([executable], env=env, stdout=output, stderr=subprocess.STDOUT)
+    program = start_program(executable, output)
     rows = []
     try:
-        def application():
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == program.pid:
-                    return app
-            return None
-
-        app = wait_for(application, LIMIT)
+        app = application_of(program)
         listed = app and wait_for(lambda: find(app, lambda a: a.name == "标题"), LIMIT)
         if not listed:
             fail("the program did not show up on the accessibility bus")

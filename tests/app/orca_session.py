@@ -189,3 +189,19 @@ def click(accessible):
     extents = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
                     str(extents.y + extents.height // 2), "click", "1"], check=True)
+
+
+def start_program(executable, log):
+    """The program started as a screen reader's user has it, its output written to log."""
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1")
+    return subprocess.Popen([executable], env=env, stdout=log, stderr=subprocess.STDOUT)
+
+
+def application_of(program):
+    """The program's application on the accessibility bus, once it shows up there, or None."""
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == program.pid:
+                return app
+        return None
+    return wait_for(application, LIMIT)

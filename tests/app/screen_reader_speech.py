@@ -27,8 +27,8 @@ import sys
 
 import pyatspi
 
-from orca_session import (LIMIT, Orca, Skip, click, events, fail, failures, find, keys, named,
-                          typed, wait_for)
+from orca_session import (LIMIT, Orca, Skip, application_of, click, events, fail, failures,
+                          find, keys, named, start_program, typed, wait_for)
 
 work, programs = sys.argv[1], {"oracle": sys.argv[3], "ours": sys.argv[2]}
 
@@ -81,18 +81,11 @@ def normalise(utterances, known):
 def run(name, executable):
     """Drives one program under an Orca of its own; returns its steps and what they showed."""
     orca = Orca(name, work)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1")
     output = open(os.path.join(work, f"{name}.log"), "w")
-    program = subprocess.Popen([executable], env=env, stdout=output, stderr=subprocess.STDOUT)
+    program = start_program(executable, output)
     steps = []
     try:
-        def application():
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == program.pid:
-                    return app
-            return None
-
-        app = wait_for(application, LIMIT)
+        app = application_of(program)
         if app is None:
             fail(f"{name}: the program did not show up on the accessibility bus")
             return None

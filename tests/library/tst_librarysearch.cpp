@@ -392,7 +392,9 @@ private slots:
         search.Start(library.dir(), 200, QStringLiteral("alpha"));
         search.Start(library.dir(), 200, QStringLiteral("beta"));
         QVERIFY(finished.wait(10000));
-        QTest::qWait(50); // anything the first search's threads still sent has arrived
+        // Everything the first search's threads sent, delivered.
+        search.WaitForThreads();
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(search.Results().size(), size_t(100));
         for (const LibrarySearch::Found &found : search.Results())
