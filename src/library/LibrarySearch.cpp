@@ -102,7 +102,10 @@ void LibrarySearch::Start(const QByteArray &libraryDir, int articleCount, const 
             const auto stopped = [&run] { return run->cancelled.load(std::memory_order_relaxed); };
             const auto send = [&] {
                 QMetaObject::invokeMethod(
-                    this, [this, run, batch = std::move(batch)]() mutable { Take(run, std::move(batch)); },
+                    this,
+                    [this, run, batch = std::move(batch)]() mutable {
+                        Take(run, std::move(batch));
+                    },
                     Qt::QueuedConnection);
                 batch = Batch();
                 handOver.setRemainingTime(HandOverMs);
@@ -163,8 +166,8 @@ void LibrarySearch::Take(const std::shared_ptr<Run> &run, Batch batch)
 
 const LibrarySearch::Found *LibrarySearch::ResultFor(int article) const
 {
-    const auto at = std::lower_bound(
-        m_results.begin(), m_results.end(), article,
-        [](const Found &result, int wanted) { return result.article < wanted; });
+    const auto at =
+        std::lower_bound(m_results.begin(), m_results.end(), article,
+                         [](const Found &result, int wanted) { return result.article < wanted; });
     return at != m_results.end() && at->article == article ? &*at : nullptr;
 }

@@ -18,24 +18,17 @@
 
 namespace {
 
-// A search or a count goes on for about this long at a time, a slice of units after
-// another, so that a long text never holds up the next key press by much. A key press
-// gives the search and the count one stint between them.
-constexpr qint64 StintNs = 1'000'000;
 constexpr qsizetype Slice = qsizetype(1) << 18;
 
-QDeadlineTimer NewStint()
-{
-    return QDeadlineTimer(std::chrono::nanoseconds(StintNs), Qt::PreciseTimer);
-}
-
-// Takes a search or a count on until the stint ends; tells whether it is done.
+// Takes a search or a count on, a slice at least, until the stint ends; tells whether it is
+// done.
 template <class Job>
 bool StepUntil(Job &job, const QDeadlineTimer &stint)
 {
-    while (!stint.hasExpired())
+    do {
         if (job.Step(Slice))
             return true;
+    } while (!stint.hasExpired());
     return false;
 }
 
@@ -345,6 +338,11 @@ void FindBar::SearchAsTyped(const QString &text)
 }
 
 // The first slice is searched at once: in most texts the match is in it.
+QDeadlineTimer FindBar::NewStint() const
+{
+    return QDeadlineTimer(m_stint, Qt::PreciseTimer);
+}
+
 void FindBar::StartSearch(qsizetype from, bool forwards, bool typed)
 {
     m_typedSearch = typed;

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFrame>
 #include <QPointer>
+#include <chrono>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -66,6 +67,10 @@ public:
     // across the view, while it is shown in that scope.
     void SetPanel(QWidget *panel);
     void ShowPanel(bool shown);
+    // How long a search or a count goes on at a time, a slice of units after another, so that
+    // a long text never holds up the next key press by much (a key press gives the search and
+    // the count one stint between them); replaceable so that tests need not depend on speed.
+    void SetStint(std::chrono::nanoseconds stint) { m_stint = stint; }
     // The search text as the view's search finds it.
     const FoldedPattern &Pattern() const { return m_pattern; }
 
@@ -86,6 +91,7 @@ private:
     void SearchAsTyped(const QString &text);
     void StartSearch(qsizetype from, bool forwards, bool typed);
     void FinishSearch();
+    QDeadlineTimer NewStint() const;
     void ShowFound(const QDeadlineTimer &stint);
     void StartCounting(const QDeadlineTimer &stint);
     void ShowStatus();
@@ -112,6 +118,7 @@ private:
     QToolButton *m_next;
     QToolButton *m_close;
 
+    std::chrono::nanoseconds m_stint = std::chrono::milliseconds(1);
     Scope m_scope = Scope::View;
     QPointer<QWidget> m_openedFrom;
     // What a screen reader reads a new status from (see Announce), made when first needed,

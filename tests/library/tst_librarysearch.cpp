@@ -13,10 +13,10 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
-#include <unicode/ucnv.h>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unicode/ucnv.h>
 
 namespace {
 
@@ -26,9 +26,9 @@ QByteArray Encoded(const QString &text, const char *codePage)
     UErrorCode status = U_ZERO_ERROR;
     UConverter *converter = ucnv_open(codePage, &status);
     QByteArray bytes(text.size() * 4 + 8, Qt::Uninitialized);
-    const int32_t length =
-        ucnv_fromUChars(converter, bytes.data(), int32_t(bytes.size()),
-                        reinterpret_cast<const UChar *>(text.utf16()), int32_t(text.size()), &status);
+    const int32_t length = ucnv_fromUChars(converter, bytes.data(), int32_t(bytes.size()),
+                                           reinterpret_cast<const UChar *>(text.utf16()),
+                                           int32_t(text.size()), &status);
     ucnv_close(converter);
     return U_SUCCESS(status) ? bytes.first(length) : QByteArray();
 }
@@ -63,10 +63,7 @@ qsizetype CountInView(const QByteArray &path, const QString &searchText)
 class Locale
 {
 public:
-    explicit Locale(const QByteArray &name) : m_old(qgetenv("LC_ALL"))
-    {
-        qputenv("LC_ALL", name);
-    }
+    explicit Locale(const QByteArray &name) : m_old(qgetenv("LC_ALL")) { qputenv("LC_ALL", name); }
     ~Locale() { qputenv("LC_ALL", m_old); }
 
 private:
@@ -92,23 +89,29 @@ private slots:
         QTest::addColumn<int>("unreadable");
         const QByteArray mark("\xEF\xBB\xBF");
         using Counts = QList<qsizetype>;
-        QTest::newRow("utf8-folded-as-ctrl-f")
-            << QByteArray("C.UTF-8")
-            << QList<QByteArray>{mark + "Stra\xC3\x9F" "e strasse STRASSE", mark + "street"}
-            << "strasse" << Counts{3, 0} << 0;
+        QTest::newRow("utf8-folded-as-ctrl-f") << QByteArray("C.UTF-8")
+                                               << QList<QByteArray>{mark
+                                                                        + "Stra\xC3\x9F"
+                                                                          "e strasse STRASSE",
+                                                                    mark + "street"}
+                                               << "strasse" << Counts{3, 0} << 0;
         // Counted by their bytes where those are all the ways a match is written: each after
         // the end of the one before, the Kelvin sign's three bytes as a "k".
         QTest::newRow("utf8-counted-by-bytes")
             << QByteArray("C.UTF-8")
-            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK"}
+            << QList<QByteArray>{mark + "aaaaa Aa", mark
+                                                        + "\xE2\x84\xAA"
+                                                          "K kk KKK"}
             << "aA" << Counts{3, 0} << 0;
         // A stray lead byte before a Kelvin sign holds the bytes of no "kk", though each of
         // its bytes is one some "kk" has at that place.
-        QTest::newRow("utf8-kelvin-sign")
-            << QByteArray("C.UTF-8")
-            << QList<QByteArray>{mark + "aaaaa Aa", mark + "\xE2\x84\xAA" "K kk KKK",
-                                 mark + "\xE2\xE2\x84\xAA"}
-            << "kk" << Counts{0, 3, 0} << 0;
+        QTest::newRow("utf8-kelvin-sign") << QByteArray("C.UTF-8")
+                                          << QList<QByteArray>{mark + "aaaaa Aa",
+                                                               mark
+                                                                   + "\xE2\x84\xAA"
+                                                                     "K kk KKK",
+                                                               mark + "\xE2\xE2\x84\xAA"}
+                                          << "kk" << Counts{0, 3, 0} << 0;
         QTest::newRow("no-mark-is-the-code-page")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"caf\xC3\xA9", mark + "caf\xC3\xA9"}
             << "caf\u00E3" << Counts{1, 0} << 0;
@@ -133,19 +136,25 @@ private slots:
         QTest::newRow("nul-ends-the-text")
             << QByteArray("C.UTF-8") << QList<QByteArray>{QByteArray("abc\0abc", 7)} << "abc"
             << Counts{1} << 0;
-        QTest::newRow("malformed-utf8")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{mark + "a\xFF" "b a\xFF\xFE" "b"}
-            << "a\uFFFDb" << Counts{1} << 0;
+        QTest::newRow("malformed-utf8") << QByteArray("C.UTF-8")
+                                        << QList<QByteArray>{mark
+                                                             + "a\xFF"
+                                                               "b a\xFF\xFE"
+                                                               "b"}
+                                        << "a\uFFFDb" << Counts{1} << 0;
         QTest::newRow("missing-and-unreadable")
             << QByteArray("C.UTF-8") << QList<QByteArray>{"one", Missing, Directory, "one one"}
             << "one" << Counts{1, 0, 0, 2} << 2;
         // Found by a listing of the directory: names of more than one digit, one with a zero.
         QTest::newRow("articles-10-to-12-of-12")
             << QByteArray("C.UTF-8")
-            << (QList<QByteArray>(9, Missing) << "one" << "one" << "one one")
+            << (QList<QByteArray>(9, Missing) << "one"
+                                              << "one"
+                                              << "one one")
             << "one" << Counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2} << 9;
         QTest::newRow("no-article-directory")
-            << QByteArray("C.UTF-8") << QList<QByteArray>{Missing, Missing} << "one" << Counts{0, 0} << 2;
+            << QByteArray("C.UTF-8") << QList<QByteArray>{Missing, Missing} << "one" << Counts{0, 0}
+            << 2;
     }
     // Every article's count is what the find bar counts in it once it is open; articles that
     // are missing or cannot be read are counted apart.
@@ -159,7 +168,8 @@ private slots:
         TestLibrary library;
         for (int n = 0; n < articles.size(); ++n) {
             if (articles[n] == Directory)
-                QVERIFY(QDir(library.path(QString())).mkpath(QStringLiteral("txt/%1.txt").arg(n + 1)));
+                QVERIFY(
+                    QDir(library.path(QString())).mkpath(QStringLiteral("txt/%1.txt").arg(n + 1)));
             else if (articles[n] != Missing)
                 library.writeArticle(n + 1, articles[n]);
         }
@@ -190,9 +200,9 @@ private slots:
         QTest::newRow("its-line") << QByteArray("first\r\nthe Word\there\nlast") << "the Word here"
                                   << "Word";
         const QByteArray longLine = QByteArray(100, 'x') + " word " + QByteArray(100, 'y');
-        QTest::newRow("cut-around") << longLine
-                                    << "…" + QString(39, u'x') + " word " + QString(79, u'y') + "…"
-                                    << "word";
+        QTest::newRow("cut-around")
+            << longLine << "…" + QString(39, u'x') + " word " + QString(79, u'y') + "…"
+            << "word";
     }
     void context()
     {
@@ -294,8 +304,9 @@ private slots:
         QFETCH(QString, characters);
         const Locale chosen(locale);
         const QByteArray codePage = "windows-" + QByteArray::number(SystemAnsiCodePage());
-        std::vector<QByteArray> pieces = {"\r", "\n", "\r\n", QByteArray(1, '\0'), "\x81",
-                                          "\xFE", "\x80", "\xFF", "\x7F", "\x40", "\x5C"};
+        std::vector<QByteArray> pieces = {"\r",   "\n",   "\r\n", QByteArray(1, '\0'),
+                                          "\x81", "\xFE", "\x80", "\xFF",
+                                          "\x7F", "\x40", "\x5C"};
         for (const QChar character : characters) {
             const QByteArray bytes = Encoded(character, codePage);
             pieces.push_back(bytes);
@@ -315,7 +326,8 @@ private slots:
                 searchText += characters[random.bounded(characters.size())];
             const ArticleMatches found = SearchArticle(path, ArticleQuery(searchText), {});
             QVERIFY2(found.count == CountInView(path, searchText),
-                     qPrintable(QString::fromLatin1(bytes.toHex()) + QStringLiteral(" / ") + searchText));
+                     qPrintable(QString::fromLatin1(bytes.toHex()) + QStringLiteral(" / ")
+                                + searchText));
         }
     }
 
@@ -327,7 +339,8 @@ private slots:
         QTest::addColumn<QString>("character");
         QTest::addColumn<QByteArrayList>("ways");
         QTest::newRow("936") << 936 << QStringLiteral("中") << QByteArrayList{"\xD6\xD0"};
-        QTest::newRow("932-twice") << 932 << QStringLiteral("≒") << QByteArrayList{"\x81\xE0", "\x87\x90"};
+        QTest::newRow("932-twice")
+            << 932 << QStringLiteral("≒") << QByteArrayList{"\x81\xE0", "\x87\x90"};
         QTest::newRow("932-one-byte") << 932 << QStringLiteral("ｶ") << QByteArrayList{"\xB6"};
         QTest::newRow("949") << 949 << QStringLiteral("한") << QByteArrayList{"\xC7\xD1"};
         QTest::newRow("950") << 950 << QStringLiteral("許") << QByteArrayList{"\xB3\x5C"};
@@ -378,7 +391,8 @@ private slots:
         QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, true, true}));
         QVERIFY(QFile::remove(QString::fromLocal8Bit(ArticleFile(library.dir(), 3))));
         QCOMPARE(ArticlesPresent(library.dir(), 3, {}), (std::vector<bool>{true, true, false}));
-        QCOMPARE(ArticlesPresent(library.dir(), 4, {}), (std::vector<bool>{true, true, false, false}));
+        QCOMPARE(ArticlesPresent(library.dir(), 4, {}),
+                 (std::vector<bool>{true, true, false, false}));
     }
 
     // A new search drops what the last one would still have found.

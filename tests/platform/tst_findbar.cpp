@@ -358,8 +358,11 @@ private slots:
         const auto memo = ShownMemo(text);
         const qsizetype caret = text.size() - 4;
         memo->SetCursorPosition(caret);
-        Play({"Ctrl+F", "=N"});
+        Play({"Ctrl+F"});
         FindBar *bar = memo->FindBarIfMade();
+        // A slice a stint, however fast the machine: the text is twelve slices long.
+        bar->SetStint(std::chrono::nanoseconds(0));
+        Play({"=N"});
         QCOMPARE(memo->SelectionStart(), caret);
         QTRY_COMPARE(memo->SelectionStart(), 3 << 20);
         QTRY_COMPARE(bar->Status(), QStringLiteral("已到末尾，从开头继续，第 1 个，共 2 个"));
