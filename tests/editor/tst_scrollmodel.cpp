@@ -254,6 +254,35 @@ private slots:
             QCOMPARE(s.layouts.PieceAt(target - lead).start,
                      s.doc.NominalPiece(target - lead).start);
     }
+
+    // A turn of the wheel scrolls the rows it is set to, but never more than a page, in
+    // either direction: in a low view, rows would otherwise pass unseen.
+    void wheel_data()
+    {
+        QTest::addColumn<int>("rows"); // up is positive, as the wheel turns
+        QTest::addColumn<int>("viewHeight");
+        QTest::newRow("three-down") << -3 << 200;
+        QTest::newRow("three-up") << 3 << 200;
+        QTest::newRow("three-down-in-a-low-view") << -3 << 40;
+        QTest::newRow("three-up-in-a-low-view") << 3 << 40;
+        QTest::newRow("many-down") << -1000 << 200;
+        QTest::newRow("many-up") << 1000 << 200;
+        QTest::newRow("one-down-in-a-one-row-view") << -1 << 20;
+    }
+
+    void wheel()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, viewHeight);
+        Scrolled view(Lines(400, QStringLiteral("row")), viewHeight);
+        const int start = 200;
+        view.model.ScrollTo(start);
+        QCOMPARE(view.model.ScrollValue(), start);
+        const int page = view.model.ScrollPageStep();
+        QVERIFY(page >= 1 && page < 100);
+        view.model.Wheel(rows);
+        QCOMPARE(view.model.ScrollValue(), start - std::clamp(rows, -page, page));
+    }
 };
 
 QTEST_MAIN(ScrollModelTest)
