@@ -103,13 +103,11 @@ void TextEdits::Undo()
     // Joined edits go back together, the last made first; the caret goes where it was before
     // the first of them.
     TextSelection before;
-    bool joined = false;
-    do {
+    for (qsizetype edits = m_history.UndoStepEdits(); edits > 0; --edits) {
         const Edit &edit = m_history.StepBack();
         ReplaceText(edit.position, edit.inserted.size(), edit.removed, edit.removedFromStart);
         before = {edit.cursorBefore, edit.anchorBefore};
-        joined = edit.joined;
-    } while (joined && m_history.CanUndo());
+    }
     PlaceCaretAfterEdit(before.cursor, before.anchor);
 }
 
@@ -118,11 +116,11 @@ void TextEdits::Redo()
     if (!m_history.CanRedo())
         return;
     qsizetype end = 0;
-    do {
+    for (qsizetype edits = m_history.RedoStepEdits(); edits > 0; --edits) {
         const Edit &edit = m_history.StepForward();
         ReplaceText(edit.position, edit.removed.size(), edit.inserted);
         end = edit.position + edit.inserted.size();
-    } while (m_history.NextIsJoined());
+    }
     PlaceCaretAfterEdit(end, end);
 }
 

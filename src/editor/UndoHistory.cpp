@@ -46,6 +46,24 @@ void UndoHistory::Record(EditKind kind, Edit edit)
     m_mayJoin = true;
 }
 
+qsizetype UndoHistory::UndoStepEdits() const
+{
+    // The last edit made, and before it back to the first of a run of joined edits.
+    size_t first = m_done;
+    while (first > 0 && m_edits[--first].joined) { }
+    return qsizetype(m_done - first);
+}
+
+qsizetype UndoHistory::RedoStepEdits() const
+{
+    if (m_done == m_edits.size())
+        return 0;
+    size_t end = m_done + 1;
+    while (end < m_edits.size() && m_edits[end].joined)
+        ++end;
+    return qsizetype(end - m_done);
+}
+
 const Edit &UndoHistory::StepBack()
 {
     m_mayJoin = false;

@@ -42,11 +42,13 @@ public:
     qsizetype StepsDone() const { return qsizetype(m_done); }
     bool CanUndo() const { return m_done > 0; }
     bool CanRedo() const { return m_done < m_edits.size(); }
+    // How many edits the next undo, or redo, takes back or makes again as one step: an edit
+    // and those joined to it. 0 when there is none.
+    qsizetype UndoStepEdits() const;
+    qsizetype RedoStepEdits() const;
     // The edit to revert, or to make again; the history steps past it.
     const Edit &StepBack();
     const Edit &StepForward();
-    // Whether the edit StepForward would give belongs to the one it just gave.
-    bool NextIsJoined() const { return m_done < m_edits.size() && m_edits[m_done].joined; }
 
 private:
     std::vector<Edit> m_edits;

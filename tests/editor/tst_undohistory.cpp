@@ -77,27 +77,28 @@ private slots:
         UndoHistory history;
         for (int i = 0; i < edits.size(); ++i)
             history.Record(kinds[i], edits[i]);
-        // Undone as the text view undoes: a joined edit goes back with the one before it.
+        // Each step as the history tells it: the edits it holds, the last made first.
         QStringList steps;
         while (history.CanUndo()) {
             QStringList step;
-            bool joined = false;
-            do {
+            for (qsizetype edits = history.UndoStepEdits(); edits > 0; --edits) {
                 const Edit &e = history.StepBack();
                 step << e.removed + u'>' + e.inserted;
-                joined = e.joined;
-            } while (joined && history.CanUndo());
+            }
             steps << step.join(u'+');
         }
+        QCOMPARE(history.UndoStepEdits(), 0);
         QTEST(steps, "steps");
-        // Redone, the same steps come back in order.
+        // Redone, the same steps come back in order, each as many edits as it was undone.
         qsizetype redone = 0;
         while (history.CanRedo()) {
-            history.StepForward();
-            while (history.NextIsJoined())
+            const qsizetype edits = history.RedoStepEdits();
+            QCOMPARE(edits, steps.value(steps.size() - 1 - redone).count(u'+') + 1);
+            for (qsizetype i = 0; i < edits; ++i)
                 history.StepForward();
             ++redone;
         }
+        QCOMPARE(history.RedoStepEdits(), 0);
         QCOMPARE(redone, steps.size());
     }
 };
