@@ -14,7 +14,8 @@ void WriteLibrary(const TestLibrary &library)
     library.writeArticle(1, "alpha beta\r\nALPHA");
     library.writeArticle(2, "nothing here");
     library.writeArticle(4, "gamma alpha");
-    library.writeArticle(5, "\xEF\xBB\xBF" "Alphabet");
+    library.writeArticle(5, "\xEF\xBB\xBF"
+                            "Alphabet");
 }
 
 struct Fixture
@@ -88,8 +89,8 @@ private slots:
         QVERIFY(!scope->isVisible());
         QVERIFY(!f.Results()->isVisible());
         QCOMPARE(bar->Field()->text(), QStringLiteral("alpha"));
-        QCOMPARE(bar->Status(), fromTheView ? QStringLiteral("第 1 个，共 2 个")
-                                            : QStringLiteral("找不到"));
+        QCOMPARE(bar->Status(),
+                 fromTheView ? QStringLiteral("第 1 个，共 2 个") : QStringLiteral("找不到"));
 
         f.Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(bar->CurrentScope(), FindBar::Scope::Wide);
@@ -182,6 +183,34 @@ private slots:
         QCOMPARE(f.Place(), QStringLiteral("4:0-5"));
         f.Press(Qt::Key_Escape);
         QCOMPARE(QApplication::focusWidget(), f.Bar()->Field());
+    }
+
+    // Only while the list has the focus is one of its rows current, which a screen reader
+    // hears as focused; the row it was on comes back with the focus, as does the row of an
+    // article opened from the field meanwhile.
+    void rowCurrentOnlyWithTheFocus()
+    {
+        Fixture f;
+        f.Press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClicks(f.Bar()->Field(), "alpha");
+        QTRY_COMPARE(f.Bar()->Status(), AllFound);
+        LibraryResults *list = f.Results();
+        QVERIFY(!list->currentIndex().isValid());
+        f.Press(Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 0);
+        f.Press(Qt::Key_Down);
+        f.Press(Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), f.Bar()->Field());
+        QVERIFY(!list->currentIndex().isValid());
+        QCOMPARE(list->selectionModel()->selectedRows().value(0).row(), 1); // still drawn
+        f.Press(Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 1);
+        f.Press(Qt::Key_Escape);
+        f.Press(Qt::Key_F3); // into the article of the first row
+        QCOMPARE(f.Place(), QStringLiteral("0:0-5"));
+        QVERIFY(!list->currentIndex().isValid());
+        f.Press(Qt::Key_Down);
+        QCOMPARE(list->currentIndex().row(), 0);
     }
 };
 
