@@ -118,6 +118,8 @@ private:
 class ListBoxAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
+    static constexpr int LongList = 1000;
+
     explicit ListBoxAccessible(TListBox *list) : QAccessibleWidget(list, QAccessible::List)
     {
         // A new catalogue makes new rows; the old ones would name other titles.
@@ -138,6 +140,14 @@ public:
         if (type == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
+    }
+
+    // Orca counts a list's rows one by one, each a question to the program, whenever the
+    // focus comes into it; a long list says it is a table of one column, whose size Orca
+    // asks at once.
+    QAccessible::Role role() const override
+    {
+        return rowCount() > LongList ? QAccessible::Table : QAccessible::List;
     }
 
     int childCount() const override { return rowCount(); }

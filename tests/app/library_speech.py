@@ -63,6 +63,10 @@ def main():
             ("next article", keys("F3"), [second], []),
             ("about page", keys("ctrl+Tab"), ["关于"], []),
             ("content page", keys("ctrl+shift+Tab"), ["在所有文章中查找"], []),
+            # Into the titles from elsewhere: Orca reads the list around the row.
+            ("back to titles", keys("Escape"), [second], []),
+            ("article", keys("Tab"), ["文章"], []),
+            ("titles", keys("shift+Tab"), [second], []),
         ]
         for step, action, wanted, passed_by in plan:
             mark, since = orca.mark(), len(events)

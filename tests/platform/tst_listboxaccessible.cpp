@@ -235,6 +235,33 @@ private slots:
         SetAccessibilityActive(false);
         QAccessible::installUpdateHandler(nullptr);
     }
+
+    // A list of up to a thousand titles is a list to a screen reader; a longer one is a table
+    // of one column, whose size Orca asks at once rather than by counting every row.
+    void longListIsATable_data()
+    {
+        QTest::addColumn<int>("titles");
+        QTest::addColumn<int>("role");
+        QTest::newRow("a-thousand") << 1000 << int(QAccessible::List);
+        QTest::newRow("one-more") << 1001 << int(QAccessible::Table);
+        QTest::newRow("a-million") << 1000000 << int(QAccessible::Table);
+    }
+
+    void longListIsATable()
+    {
+        QFETCH(int, titles);
+        QFETCH(int, role);
+        const QString text = QStringLiteral("t\n").repeated(titles);
+        std::vector<QStringView> lines;
+        for (int i = 0; i < titles; ++i)
+            lines.push_back(QStringView(text).sliced(2 * i, 1));
+        TListBox list;
+        list.Items().Assign(text, std::move(lines));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&list);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->tableInterface()->rowCount(), titles);
+        QCOMPARE(accessible->child(titles - 1)->role(), QAccessible::ListItem);
+    }
 };
 
 QTEST_MAIN(ListBoxAccessibleTest)
