@@ -18,7 +18,10 @@
 
 namespace {
 
-// Where Qt's bridge serves every accessible object, on the connection it names "a11y".
+// The bridge as Qt 6 makes it (read in 6.4): an AtSpiAdaptor serving every accessible
+// object, on the connection it names "a11y". Another major version is not guessed at.
+constexpr bool KnownBridge = QT_VERSION_MAJOR == 6;
+const char BridgeClass[] = "AtSpiAdaptor";
 const QString BridgeConnection = QStringLiteral("a11y");
 const QString AccessiblePath = QStringLiteral("/org/a11y/atspi/accessible");
 const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
@@ -262,8 +265,8 @@ QObject *RegisteredAtPath()
 void StandInFront()
 {
     auto *bridge = qobject_cast<QDBusVirtualObject *>(RegisteredAtPath());
-    if (!bridge || dynamic_cast<BridgeGuard *>(bridge)
-        || qstrcmp(bridge->metaObject()->className(), "AtSpiAdaptor") != 0)
+    if (!KnownBridge || !bridge || dynamic_cast<BridgeGuard *>(bridge)
+        || qstrcmp(bridge->metaObject()->className(), BridgeClass) != 0)
         return;
     QDBusConnection connection(BridgeConnection);
     connection.unregisterObject(AccessiblePath);
