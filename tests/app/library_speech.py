@@ -7,12 +7,12 @@
 # inside a display and a session bus of their own, the program beside a library it made.
 # usage: library_speech.py <work directory> <wrennet executable> [seconds allowed a step]
 import os
-import subprocess
 import sys
 import time
 
 from orca_session import (LIMIT, Orca, Skip, application_of, click, events, fail, failures,
-                          find, keys, named, start_program, typed, wait_for)
+                          find, keys, named, start_program, stop_program, typed,
+                          wait_for)
 
 work, executable = sys.argv[1], sys.argv[2]
 ALLOWED = float(sys.argv[3]) if len(sys.argv) > 3 else 1.0
@@ -92,12 +92,7 @@ def main():
         # Each step: when Orca said what it must, when it was done, and all it said.
         for step, took, busy, said in rows:
             print(f"{step:14} {'-' if took is None else f'{took:5.2f} s'} {busy:6.2f} s  {said}")
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop_program(program)
         output.close()
         orca.stop()
 

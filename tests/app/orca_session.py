@@ -205,3 +205,12 @@ def application_of(program):
                 return app
         return None
     return wait_for(application, LIMIT)
+
+
+def stop_program(program):
+    program.terminate()
+    try:
+        program.wait(10)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()

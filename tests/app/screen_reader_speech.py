@@ -22,13 +22,13 @@
 import os
 import re
 import shutil
-import subprocess
 import sys
 
 import pyatspi
 
 from orca_session import (LIMIT, Orca, Skip, application_of, click, events, fail, failures,
-                          find, keys, named, start_program, typed, wait_for)
+                          find, keys, named, start_program, stop_program, typed,
+                          wait_for)
 
 work, programs = sys.argv[1], {"oracle": sys.argv[3], "ours": sys.argv[2]}
 
@@ -148,12 +148,7 @@ def run(name, executable):
             steps.append(result)
         return steps
     finally:
-        program.terminate()
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            program.wait()
+        stop_program(program)
         output.close()
         orca.stop()
         if os.environ.get("WRENNET_SPEECH_LOGS"):
