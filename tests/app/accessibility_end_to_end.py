@@ -7,10 +7,11 @@
 import subprocess
 import sys
 import threading
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+import listening
+from listening import pump
 
 pid = int(sys.argv[1])
 folder = sys.argv[2]
@@ -31,24 +32,8 @@ for kind in ("object:text-changed", "object:text-caret-moved", "object:text-sele
     pyatspi.Registry.registerEventListener(record, kind)
 
 
-def pump(seconds):
-    """Lets the listener take in events for a while, as a screen reader's loop does."""
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
 def wait_for(what, seconds=10):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = what()
-        if found:
-            return found
-        pump(0.05)
-    return None
+    return listening.wait_for(what, seconds)
 
 
 def fail(message):

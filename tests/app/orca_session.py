@@ -10,7 +10,9 @@ import subprocess
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+import listening
+from listening import pump
 
 
 # How long Orca's debug file must stay unchanged, with no event left half done, for a step to
@@ -49,23 +51,8 @@ def fail(message):
     print("FAIL: " + message)
 
 
-def pump(seconds):
-    end = time.monotonic() + seconds
-    context = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while context.iteration(False):
-            pass
-        time.sleep(0.01)
-
-
 def wait_for(what, seconds=20):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        found = what()
-        if found:
-            return found
-        pump(0.05)
-    return None
+    return listening.wait_for(what, seconds)
 
 
 # The program's events, as Orca hears them, to tell why it said what it said.
